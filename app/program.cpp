@@ -1,0 +1,20 @@
+#include "app/program.h"
+
+#include "about/windows.h"
+#include "game/Игра.h"
+#include "platform/runtime.h"
+#include "shell/windows.h"
+
+namespace kelto {
+
+void RegisterProgramWindows(Runtime& runtime) {
+    RegisterGameWindows(runtime);
+    RegisterShellWindows(runtime);
+    RegisterAboutWindows(runtime);
+}
+
+void StartProgram(Runtime& runtime) {
+    runtime.Deliver([&] { runtime.Show("Form1"); });
+}
+
+}  // namespace kelto
