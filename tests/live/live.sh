@@ -102,7 +102,8 @@ case "$case_name" in
     # The paths that once ended the program with an X error, each over and over.
     n=${1:-50}
     printf '%s\n' "click Form1 Label4" "wait 3000" "keydown 32" "keyup 32" "wait 2000" \
-      "screenshot Игра $work/bar.png" > "$work/bar.script"
+      "screenshot Игра $work/bar.png" "keydown 32" "keyup 32" "wait 2000" \
+      "screenshot Игра $work/closed.png" > "$work/bar.script"
     headless "$work/bar.script"
     start
     for i in $(seq "$n"); do
@@ -122,7 +123,8 @@ case "$case_name" in
       bar_open; match "$game" 5 "$work/bar.png"
       box=$(click_for "Точно?" "$game" $(at 74 414))
       "$probe" focused "$box" 5; "$probe" click "$box" $(box_button "$box" 1 2); gone "Точно?"; alive "the bar's new game, No $i"
-      bar_open
+      # Closed again before the next opening: a reversal half-way would turn the gears less.
+      bar_open; match "$game" 5 "$work/closed.png"
     done
     echo "cycles: $n of each path, the program alive"
     ;;
@@ -188,11 +190,15 @@ SCRIPT
 
   box_on_top)
     start
+    # Over the main menu ("Загрузить" without a save), then over the game window.
+    box=$(click_for "Файл не найден" "$menu" $(at 172 179))
+    "$probe" click "$menu" 10 10
+    "$probe" above "$box" "$menu" 5 || fail "the box went behind the main menu"
+    press "$box" Return; gone "Файл не найден"
     new_game
     press "$game" F8; box=$(window "Файл не найден")
     "$probe" click "$game" 10 10
     "$probe" above "$box" "$game" 5 || fail "the box went behind the game window"
-    "$probe" click "$menu" 5 5 2>/dev/null || true
     [ "$("$probe" count "Файл не найден")" = 1 ] || fail "the box is gone"
     press "$box" Return; gone "Файл не найден"
     alive "a click on the owner"

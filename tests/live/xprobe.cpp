@@ -171,7 +171,7 @@ void Send(const std::vector<KeyCode>& keys) {
     for (KeyCode k : keys) XTestFakeKeyEvent(dpy, k, True, CurrentTime);
     for (auto it = keys.rbegin(); it != keys.rend(); ++it)
         XTestFakeKeyEvent(dpy, *it, False, CurrentTime);
-    XFlush(dpy);
+    XSync(dpy, False);
 }
 
 }  // namespace
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
         usleep(30000);  // let the program see the pointer arrive before the press
         XTestFakeButtonEvent(dpy, button, True, CurrentTime);
         XTestFakeButtonEvent(dpy, button, False, CurrentTime);
-        XFlush(dpy);
+        XSync(dpy, False);
         return 0;
     }
     if (cmd == "key" && arg(2)) {
