@@ -229,8 +229,11 @@ Track RunScript(const std::string& map, const std::string& dataDir, const std::s
         if (c.verb == "keydown" && c.args.size() == 1 && c.args[0] == "38" && p.running() &&
             !Модуль1::InAir && p.level() == level)
             track.jumps.push_back(here());
-        if (!p.Command(c.verb, c.args))
-            throw std::runtime_error("line " + std::to_string(c.line) + ": not understood");
+        try {
+            p.Command(c);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("line " + std::to_string(c.line) + ": " + e.what());
+        }
         if (p.outcome().levelComplete || p.outcome().gameComplete) track.finished = true;
     }
     return track;

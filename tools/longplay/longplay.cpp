@@ -34,7 +34,7 @@
 #include "game/save_file.h"
 #include "game/Модуль1.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
+#include "platform/headless/session.h"
 
 namespace kelto::longplay {
 namespace {
@@ -156,7 +156,8 @@ private:
     std::string Clock() const {
         std::ostringstream s;
         s.precision(3);
-        s << std::fixed << playedMs_ / kHourMs << " h";
+        const double ms = backend_ ? runStartMs_ + backend_->NowMs() : playedMs_;
+        s << std::fixed << ms / kHourMs << " h";
         return s.str();
     }
 
@@ -183,15 +184,20 @@ private:
     // One run of the program, from the main menu until it ends or the time is up.
     void PlayOneRun() {
         ++runs_;
-        runtime_.reset();
-        auto messages = backend_ ? backend_->messages : std::map<std::string, long>{};
-        const long sounds = backend_ ? backend_->sounds : 0;
-        backend_ = std::make_unique<PlayBackend>(sink_, player_);
-        backend_->messages = messages;
-        backend_->sounds = sounds;
-        runtime_ = std::make_unique<Runtime>(*backend_);
-        ResetProgramState();
-        RegisterProgramWindows(*runtime_);
+        auto backend = std::make_unique<PlayBackend>(sink_, player_);
+        if (backend_) {
+            backend->messages = backend_->messages;
+            backend->sounds = backend_->sounds;
+        }
+        session_.reset();
+        backend_ = backend.get();
+        session_ = std::make_unique<HeadlessSession>(std::move(backend), PrepareProgram);
+        runtime_ = &session_->runtime();
+        session_->afterTick = [this](Timer&) {
+            Sync();
+            ++ticks_;
+            Check();
+        };
         runStartMs_ = playedMs_;
         StartProgram(*runtime_);
         Check();
@@ -201,7 +207,6 @@ private:
         }
         // The memory at the end is measured with the program still running.
         if (playedMs_ >= hours_ * kHourMs) endKb_ = ResidentKb();
-        runtime_.reset();
     }
 
     // A pause between two actions: mostly short, sometimes long.
@@ -212,17 +217,7 @@ private:
 
     // Advances the virtual clock, delivering every tick on the way, each one checked.
     void Advance(double ms) {
-        const double target = backend_->NowMs() + ms;
-        while (!runtime_->ended()) {
-            Timer* t = runtime_->NextDueTimer();
-            if (!t || t->due() > target) break;
-            backend_->SetNow(std::max(backend_->NowMs(), t->due()));
-            Sync();
-            runtime_->Deliver([t] { t->Fire(); });
-            ++ticks_;
-            Check();
-        }
-        if (!runtime_->ended()) backend_->SetNow(target);
+        session_->AdvanceBy(ms);
         Sync();
     }
 
@@ -385,8 +380,9 @@ private:
     Player player_;
     fs::path data_, folder_;
     std::ostream sink_{nullptr};  // the event log goes nowhere
-    std::unique_ptr<PlayBackend> backend_;
-    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<HeadlessSession> session_;
+    PlayBackend* backend_ = nullptr;  // owned by the session
+    Runtime* runtime_ = nullptr;
     double playedMs_ = 0, runStartMs_ = 0;
     long events_ = 0, inputs_ = 0, ticks_ = 0, runs_ = 0, saves_ = 0;
     long firstHourKb_ = 0, firstHourPeakKb_ = 0, endKb_ = 0;
