@@ -84,8 +84,8 @@ int Build(const std::string& srcDir, const std::string& outMap) {
             failed = true;
         }
     }
-    if (levels.size() > 20) {
-        std::cerr << "kelto-levels: the game holds at most 20 levels\n";
+    if (levels.size() > kMaxLevels) {
+        std::cerr << "kelto-levels: the game holds at most " << kMaxLevels << " levels\n";
         return 1;
     }
     if (failed) return 1;
@@ -117,6 +117,11 @@ bool LeavesToTheLeft(Player& p, int level, bool jump) {
     return false;
 }
 
+// "what (left, top)"
+std::string Place(const std::string& what, int left, int top) {
+    return what + " (" + std::to_string(left) + ", " + std::to_string(top) + ")";
+}
+
 std::vector<Finding> CheckStarts(const std::string& map, const std::string& dataDir, int count) {
     std::vector<Finding> out;
     ProgramFolderCopy folder(dataDir, map);
@@ -126,18 +131,21 @@ std::vector<Finding> CheckStarts(const std::string& map, const std::string& data
         std::vector<std::pair<std::string, Start>> starts;
         // Level 1 begins with a new game; every other level where the level before it ends.
         if (level == 1)
-            starts.push_back({"the new-game start (480, 3420)", {1, true}});
+            starts.push_back(
+                {Place("the new-game start", kNewGameStartLeft, kNewGameStartTop), {1, true}});
         else
-            starts.push_back({"the level start (300, 3900)", {level, false}});
+            starts.push_back(
+                {Place("the level start", kLevelStartLeft, kLevelStartTop), {level, false}});
         for (const auto& [name, start] : starts) {
-            if (!start.newGame) folder.WriteSave(level, 1, 300, 3900);
+            if (!start.newGame) folder.WriteSave(level, 1, kLevelStartLeft, kLevelStartTop);
             const long settle = OpenAtStart(p, start);
             if (settle < 0) {
                 out.push_back({false, where + name + " has no floor: the hero falls out"});
                 continue;
             }
             if (start.newGame && (settle != 1 || p.stand().top != 3420)) {
-                out.push_back({false, where + name + " does not stand on a floor at 3900"});
+                out.push_back({false, where + name + " does not stand on a floor at " +
+                                          std::to_string(kLevelStartTop)});
             }
             if (LeavesToTheLeft(p, level, false)) {
                 out.push_back({false, where + "walking left from " + name + " leads to screen 0"});
@@ -185,7 +193,7 @@ int Check(const std::string& map, const std::string& dataDir) {
 
 constexpr int kScreenPx = kFieldWidth / 15;  // 533: the play field's width in pixels
 constexpr int kFieldPx = kFieldHeight / 15;  // 353
-constexpr int kFieldTopPx = 360 / 15;        // the play field's top in the game window
+constexpr int kFieldTopPx = kFieldTop / 15;  // the play field's top in the game window
 
 struct Track {
     std::vector<PathPoint> points;
@@ -221,7 +229,7 @@ Track RunScript(const std::string& map, const std::string& dataDir, const std::s
     p.SetTickObserver([&] {
         if (p.level() != level) return;
         const PathPoint pt = here();
-        if (pt.screen < 1 || pt.screen > kScreens) return;
+        if (pt.screen < 1 || pt.screen > kScreensPerLevel) return;
         track.points.push_back(pt);
     });
     for (const replay::Command& c : replay::ParseScript(*text)) {
@@ -243,7 +251,7 @@ int Render(const std::string& map, int level, const std::string& out, const std:
            const std::string& dataDir) {
     ProgramFolderCopy folder(dataDir, map);
     const Start start{level, level == 1};
-    if (!start.newGame) folder.WriteSave(level, 1, 300, 3900);
+    if (!start.newGame) folder.WriteSave(level, 1, kLevelStartLeft, kLevelStartTop);
     Player p(folder);
     if (start.newGame)
         p.StartNewGame();
@@ -252,8 +260,8 @@ int Render(const std::string& map, int level, const std::string& out, const std:
     Игра& g = p.game();
     const Stand heroStart = p.stand();
 
-    Canvas all(kScreenPx * kScreens, kFieldPx);
-    for (int s = 1; s <= kScreens; ++s) {
+    Canvas all(kScreenPx * kScreensPerLevel, kFieldPx);
+    for (int s = 1; s <= kScreensPerLevel; ++s) {
         // Screen 1 stays as the window load built it (for a new game, blocks 1 and 2 of the
         // layout).
         if (s > 1) g.PlaceBlocks(level, s, 1);
@@ -307,7 +315,7 @@ int SolveCommand(const std::string& map, int level, const std::string& out,
                  const std::string& dataDir, double seconds) {
     ProgramFolderCopy folder(dataDir, map);
     const Start start{level, level == 1};
-    if (!start.newGame) folder.WriteSave(level, 1, 300, 3900);
+    if (!start.newGame) folder.WriteSave(level, 1, kLevelStartLeft, kLevelStartTop);
     const auto began = std::chrono::steady_clock::now();
     const Solution s = Solve(folder, start, seconds);
     const double took =

@@ -31,6 +31,7 @@
 #include <tuple>
 
 #include "app/program.h"
+#include "game/constants.h"
 #include "game/save_file.h"
 #include "game/Модуль1.h"
 #include "platform/files.h"
@@ -42,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kHourMs = 3600.0 * 1000;
+constexpr int kShippedLevels = 10;  // the levels of the shipped map
 
 struct Failure {
     std::string what;
@@ -289,8 +291,8 @@ private:
 
     // A save file for a random level and screen, with the hero somewhere above the floor.
     void WriteSave() {
-        SaveState s{static_cast<int16_t>(player_.Between(1, 10)),
-                    static_cast<int16_t>(player_.Between(1, 10)),
+        SaveState s{static_cast<int16_t>(player_.Between(1, kScreensPerLevel)),
+                    static_cast<int16_t>(player_.Between(1, kShippedLevels)),
                     static_cast<float>(player_.Between(0, 7600)),
                     static_cast<float>(player_.Between(0, 3400))};
         if (!WriteFileReplacing(DataPath("Kelto.sav"), FormatSave(s)))
