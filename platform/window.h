@@ -70,6 +70,8 @@ public:
     void Expose(const std::string& name, Variable v) { variables_[name] = std::move(v); }
     const Variable* FindVariable(const std::string& name) const;
 
+    // Script access: the window's properties (Properties()), then its exposed variables.
+    static const PropertyTable<Window>& Properties();
     std::optional<Value> get(const std::string& prop) const;
     bool set(const std::string& prop, const Value& v);
 
