@@ -59,7 +59,7 @@ public:
     int ShowMessageBox(const std::string& prompt, int style, const std::string& title) override {
         if (prompt == "Вы прошли уровень!") outcome.levelComplete = true;
         if (prompt == "Вы прошли игру!") outcome.gameComplete = true;
-        const bool yesNo = style % 16 == 4;
+        const bool yesNo = HasYesNo(style);
         if (yesNo) outcome.fellOut = true;
         if (pendingAnswers() > 0) return HeadlessBackend::ShowMessageBox(prompt, style, title);
         return yesNo ? kNo : kOk;

@@ -89,9 +89,9 @@ public:
     int ShowMessageBox(const std::string& prompt, int style, const std::string& title) override {
         ++messages[prompt];
         // With good data files the only complaint possible is a load before any save.
-        if ((style & 0x70) == kCritical && prompt != "Игра не была сохранена!")
+        if (MsgIcon(style) == kCritical && prompt != "Игра не была сохранена!")
             throw Failure{"message \"" + prompt + "\" (" + title + ")"};
-        if (style % 16 != 4) return kOk;
+        if (!HasYesNo(style)) return kOk;
         double yes = 0.5;
         if (prompt.find("Вы упали") != std::string::npos) yes = 0.7;
         if (player_.asking == Player::Asking::Exit) yes = 0.05;
