@@ -49,14 +49,14 @@ void Runtime::RegisterWindow(const std::string& name, WindowFactory factory) {
 
 Window* Runtime::Find(const std::string& name) const {
     for (auto& w : windows_) {
-        if (w->name() == name && !w->unloaded) return w.get();
+        if (w->name() == name && !w->unloaded_) return w.get();
     }
     return nullptr;
 }
 
 Window& Runtime::Show(const std::string& name) {
     if (Window* w = Find(name)) {
-        w->shown = true;
+        w->shown_ = true;
         active_ = w;
         backend_.WindowShown(*w);
         return *w;
@@ -66,10 +66,10 @@ Window& Runtime::Show(const std::string& name) {
     if (it == factories_.end()) throw std::runtime_error("unknown window " + name);
     windows_.push_back(it->second());
     Window& w = *windows_.back();
-    w.setSequence(nextSequence_++);
+    w.sequence_ = nextSequence_++;
     w.Load();
-    if (!w.unloaded) {
-        w.shown = true;
+    if (!w.unloaded_) {
+        w.shown_ = true;
         active_ = &w;
         backend_.WindowShown(w);
     }
@@ -77,11 +77,11 @@ Window& Runtime::Show(const std::string& name) {
 }
 
 void Runtime::Unload(Window& w) {
-    if (w.unloaded) return;
+    if (w.unloaded_) return;
     w.QueryUnload();
-    if (w.unloaded) return;
-    w.unloaded = true;
-    w.shown = false;
+    if (w.unloaded_) return;
+    w.unloaded_ = true;
+    w.shown_ = false;
     for (Timer* t : w.timers()) t->SetEnabled(false);
     if (capturedWindow_ == &w) {
         capturing_ = false;
@@ -97,7 +97,7 @@ void Runtime::Unload(Window& w) {
     if (active_ == &w) {
         active_ = nullptr;
         for (auto& other : windows_) {
-            if (other->shown) active_ = other.get();
+            if (other->shown_) active_ = other.get();
         }
     }
     backend_.WindowUnloaded(w);
@@ -186,7 +186,7 @@ void Runtime::MouseEvent(Window& w, Control* target, Mouse kind, int button) {
     // there to be asked about.
     Deliver([&] {
         if (handler) handler(button);
-        if (click && !window->unloaded) {
+        if (click && !window->unloaded_) {
             Handler onClick = receiver->Click;
             onClick();
         }
@@ -196,7 +196,7 @@ void Runtime::MouseEvent(Window& w, Control* target, Mouse kind, int button) {
 Timer* Runtime::NextDueTimer() const {
     Timer* best = nullptr;
     for (auto& w : windows_) {
-        if (w->unloaded) continue;
+        if (w->unloaded_) continue;
         for (Timer* t : w->timers()) {
             if (!t->Enabled() || t->Interval() <= 0) continue;
             if (!best || t->tickKey() < best->tickKey()) best = t;

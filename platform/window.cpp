@@ -105,7 +105,7 @@ const PropertyTable<Window>& Window::Properties() {
          [](Window& w, const Value& v) { w.SetHeight(FromValue<float>(v)); }},
         {"Alpha", [](const Window& w) { return ToValue(w.alpha_); },
          [](Window& w, const Value& v) { w.SetAlpha(FromValue<int>(v)); }},
-        ReadOnly<Window>("Visible", [](const Window& w) { return w.shown; }),
+        ReadOnly<Window>("Visible", [](const Window& w) { return w.shown_; }),
         ReadOnly<Window>(
             "Picture",
             [](const Window& w) { return w.picture_ ? w.picture_->source : std::string(); }),

@@ -348,7 +348,7 @@ private:
         if (runtime_->windows().size() > 4) throw Failure{"more than four windows loaded"};
         std::set<std::string> names;
         for (const auto& w : runtime_->windows()) {
-            if (w->unloaded) continue;
+            if (w->unloaded()) continue;
             if (!names.insert(w->name()).second) throw Failure{"two windows " + w->name()};
         }
         if (Модуль1::Busy) throw Failure{"Busy is True between events"};

@@ -176,7 +176,7 @@ void Interpreter::Click(const Command& c) {
     Control* target = ControlNamed(w, c.args[1]);
     const int button = c.args.size() > 2 ? std::stoi(c.args[2]) : 1;
     runtime_.MouseEvent(w, target, Runtime::Mouse::Down, button);
-    if (!w.unloaded && !runtime_.ended())
+    if (!w.unloaded() && !runtime_.ended())
         runtime_.MouseEvent(w, target, Runtime::Mouse::Up, button);
 }
 
