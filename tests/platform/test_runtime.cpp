@@ -86,6 +86,17 @@ TEST_F(RuntimeTest, AdvancingUntilAConditionStopsAtTheInstantItHoldsOrWhenNoTick
     EXPECT_FALSE(session.AdvanceUntil([&] { return log.size() == 4; }));
 }
 
+TEST_F(RuntimeTest, TheSessionReportsEveryTickAndThenEachInstantWhoseTicksAreAllDelivered) {
+    window->Slow.SetEnabled(true);
+    window->Other.SetEnabled(true);
+    session.afterTick = [&](Timer& t) { log.push_back("after " + t.name()); };
+    session.afterInstant = [&] { log.push_back("instant " + std::to_string(session.now())); };
+    AdvanceTo(60);
+    EXPECT_EQ(log, (std::vector<std::string>{"Slow", "after Slow", "Other", "after Other",
+                                             "instant 50.000000"}));
+    EXPECT_DOUBLE_EQ(session.now(), 60);
+}
+
 TEST_F(RuntimeTest, OverdueTimerTicksOnceAndKeepsItsPhase) {
     window->Slow.SetEnabled(true);
     backend.SetNow(1020);  // twenty intervals pass while something else runs
