@@ -20,7 +20,7 @@ Timer* HeadlessSession::NextDueBy(double ms) const {
 
 void HeadlessSession::Deliver(Timer& t) {
     runtime_.Deliver([&t] { t.Fire(); });
-    if (afterTick) afterTick(t);
+    if (afterTick) afterTick();
 }
 
 void HeadlessSession::DeliverDueTicks() {

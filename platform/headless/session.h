@@ -26,8 +26,9 @@ public:
     double now() const { return backend_->NowMs(); }
     bool ended() const { return runtime_.ended(); }
 
-    // Called after each tick the session delivers, and after all the ticks of one instant.
-    std::function<void(Timer&)> afterTick;
+    // Called after each tick the session delivers (its timer may be gone with its window by
+    // then), and after all the ticks of one instant.
+    std::function<void()> afterTick;
     std::function<void()> afterInstant;
 
     // Advances the clock to `targetMs`, delivering every tick due on the way.

@@ -89,11 +89,11 @@ TEST_F(RuntimeTest, AdvancingUntilAConditionStopsAtTheInstantItHoldsOrWhenNoTick
 TEST_F(RuntimeTest, TheSessionReportsEveryTickAndThenEachInstantWhoseTicksAreAllDelivered) {
     window->Slow.SetEnabled(true);
     window->Other.SetEnabled(true);
-    session.afterTick = [&](Timer& t) { log.push_back("after " + t.name()); };
+    session.afterTick = [&] { log.push_back("after"); };
     session.afterInstant = [&] { log.push_back("instant " + std::to_string(session.now())); };
     AdvanceTo(60);
-    EXPECT_EQ(log, (std::vector<std::string>{"Slow", "after Slow", "Other", "after Other",
-                                             "instant 50.000000"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Slow", "after", "Other", "after", "instant 50.000000"}));
     EXPECT_DOUBLE_EQ(session.now(), 60);
 }
 

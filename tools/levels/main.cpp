@@ -143,9 +143,9 @@ std::vector<Finding> CheckStarts(const std::string& map, const std::string& data
                 out.push_back({false, where + name + " has no floor: the hero falls out"});
                 continue;
             }
-            if (start.newGame && (settle != 1 || p.stand().top != 3420)) {
-                out.push_back({false, where + name + " does not stand on a floor at " +
-                                          std::to_string(kLevelStartTop)});
+            if (start.newGame && (settle != 1 || p.stand().top != kNewGameStartTop)) {
+                // The hero's feet, 480 twips below its top, stand on the floor's top at 3900.
+                out.push_back({false, where + name + " does not stand on a floor at 3900"});
             }
             if (LeavesToTheLeft(p, level, false)) {
                 out.push_back({false, where + "walking left from " + name + " leads to screen 0"});

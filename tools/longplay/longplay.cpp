@@ -195,7 +195,7 @@ private:
         backend_ = backend.get();
         session_ = std::make_unique<HeadlessSession>(std::move(backend), PrepareProgram);
         runtime_ = &session_->runtime();
-        session_->afterTick = [this](Timer&) {
+        session_->afterTick = [this] {
             Sync();
             ++ticks_;
             Check();
