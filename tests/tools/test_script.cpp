@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/replay/replay.h"
 #include "tools/replay/script.h"
 
 namespace kelto::replay {
@@ -53,6 +54,35 @@ TEST(ScriptLanguage, EveryCommandParsesWithTheWordsItsTableEntryGives) {
         const std::string wrong =
             spec.words == kRestOfLine ? spec.verb + std::string(" 1") : line + " 4 5";
         EXPECT_THROW(ParseScript(wrong + "\n"), ParseError);
+    }
+}
+
+TEST(ScriptLanguage, CommandsTheProgramCannotFollowStopTheScriptWithTheirLine) {
+    struct Case {
+        const char* script;
+        const char* error;  // empty: the script runs to its end
+    };
+    const Case cases[] = {
+        {"time 23:59:59\ndate 9999-12-31\n", ""},
+        {"time 00:00:00\ndate 1601-01-01\n", ""},
+        {"time 24:00:00\n", "line 1: bad time 24:00:00\n"},
+        {"time 12:60:00\n", "line 1: bad time 12:60:00\n"},
+        {"time 12:00:00\ndate 1600-12-31\n", "line 2: bad date 1600-12-31\n"},
+        {"date 2020-13-01\n", "line 1: bad date 2020-13-01\n"},
+        {"date 2020-01-32\n", "line 1: bad date 2020-01-32\n"},
+        {"ticks Form1 1\n", "line 1: ticks needs WINDOW.TIMER\n"},
+        {"ticks Form1.Timer9 1\n",
+         "line 1: ticks Form1.Timer9 can never complete: the timer is off\n"},
+        {"print Игра.Caption\n", "line 1: window Игра is not loaded\n"},
+        {"set Form1.Visible True\n", "line 1: cannot set Form1.Visible\n"},
+        {"set Form1.Caption 3x\n", "line 1: bad value 3x\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::ostringstream out, err;
+        const int rc = RunReplay(c.script, out, err);
+        EXPECT_EQ(err.str(), c.error);
+        EXPECT_EQ(rc, *c.error ? 1 : 0);
     }
 }
 

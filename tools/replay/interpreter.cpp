@@ -1,6 +1,9 @@
 #include "tools/replay/interpreter.h"
 
+#include <array>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -48,6 +51,17 @@ Value ParseValue(const std::string& text) {
     } catch (...) {
     }
     throw ScriptError("bad value " + text);
+}
+
+// Three numbers read with `format`, each within its range; nothing otherwise.
+std::optional<std::array<int, 3>> ThreeNumbers(const std::string& text, const char* format,
+                                               const std::array<std::pair<int, int>, 3>& ranges) {
+    std::array<int, 3> n{};
+    if (std::sscanf(text.c_str(), format, &n[0], &n[1], &n[2]) != 3) return std::nullopt;
+    for (size_t i = 0; i < n.size(); ++i) {
+        if (n[i] < ranges[i].first || n[i] > ranges[i].second) return std::nullopt;
+    }
+    return n;
 }
 
 }  // namespace
@@ -212,19 +226,15 @@ void Interpreter::Set(const std::string& expr, const std::string& text) {
 }
 
 void Interpreter::SetTime(const std::string& text) {
-    int h, m, s;
-    if (std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) != 3 || h < 0 || h > 23 || m < 0 ||
-        m > 59 || s < 0 || s > 59)
-        throw ScriptError("bad time " + text);
-    session_.backend().SetTimeOfDay(h, m, s);
+    const auto t = ThreeNumbers(text, "%d:%d:%d", {{{0, 23}, {0, 59}, {0, 59}}});
+    if (!t) throw ScriptError("bad time " + text);
+    session_.backend().SetTimeOfDay((*t)[0], (*t)[1], (*t)[2]);
 }
 
 void Interpreter::SetDate(const std::string& text) {
-    int y, mo, d;
-    if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &mo, &d) != 3 || y < 1601 || y > 9999 || mo < 1 ||
-        mo > 12 || d < 1 || d > 31)
-        throw ScriptError("bad date " + text);
-    session_.backend().SetDate(y, mo, d);
+    const auto d = ThreeNumbers(text, "%d-%d-%d", {{{1601, 9999}, {1, 12}, {1, 31}}});
+    if (!d) throw ScriptError("bad date " + text);
+    session_.backend().SetDate((*d)[0], (*d)[1], (*d)[2]);
 }
 
 void Interpreter::State() {
