@@ -23,6 +23,17 @@ void BarRule(Line& l, float y, float length) {
     l.BorderWidth = 6;
 }
 
+// One half of the menu bar: a marble strip with a rule along its top and one under its captions,
+// each a pixel shorter than the strip.
+void BarHalf(PictureBox& half, float left, float width, Color back, const Picture& marble,
+             Line& top, Line& under) {
+    half.Move(left, 7020, width, 675);
+    half.BackColor = back;
+    half.SetPicture(marble);
+    BarRule(under, 640, width - kTwipsPerPixel);
+    BarRule(top, 45, width - kTwipsPerPixel);
+}
+
 }  // namespace
 
 LevelMapData& Игра::LevelData() {
@@ -51,20 +62,12 @@ void Игра::LayOut() {
     Label6.AutoSizeToText();
 
     const Picture marble = PackagedPicture("marble.png");
-    Picture4.Move(kBarLeftOpen, 7020, 4035, 675);
-    Picture4.BackColor = kPalePeach;
-    Picture4.SetPicture(marble);
+    BarHalf(Picture4, kBarLeftOpen, 4035, kPalePeach, marble, Line2, Line3);
     MenuCaption(Label3, "Сохранить", 2340);
     MenuCaption(Label2, "Новая игра", 480);
-    BarRule(Line3, 640, 4020);
-    BarRule(Line2, 45, 4020);
-    Picture3.Move(kBarRightOpen, 7020, 4095, 675);
-    Picture3.BackColor = kPalePink;
-    Picture3.SetPicture(marble);
+    BarHalf(Picture3, kBarRightOpen, 4095, kPalePink, marble, Line4, Line5);
     MenuCaption(Label5, "Выйти", 2100);
     MenuCaption(Label4, "Загрузить", 240);
-    BarRule(Line5, 640, 4080);
-    BarRule(Line4, 45, 4080);
 
     Picture1.Move(0, kFieldTop, kFieldWidth, kFieldHeight);
     Picture1.BackColor = kSky;
