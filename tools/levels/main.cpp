@@ -191,9 +191,15 @@ int Check(const std::string& map, const std::string& dataDir) {
 
 // ---- render ----
 
-constexpr int kScreenPx = kFieldWidth / 15;  // 533: the play field's width in pixels
-constexpr int kFieldPx = kFieldHeight / 15;  // 353
-constexpr int kFieldTopPx = kFieldTop / 15;  // the play field's top in the game window
+constexpr int Px(int twips) {
+    return static_cast<int>(twips / kTwipsPerPixel);
+}
+constexpr int kScreenPx = Px(kFieldWidth);  // 533: the play field's width in pixels
+constexpr int kFieldPx = Px(kFieldHeight);  // 353
+constexpr int kFieldTopPx = Px(kFieldTop);  // the play field's top in the game window
+// The middle of the hero's picture (375 x 480 twips), where the drawn path runs.
+constexpr double kHeroMiddleX = 187.5;
+constexpr double kHeroMiddleY = 240;
 
 struct Track {
     std::vector<PathPoint> points;
@@ -232,8 +238,11 @@ Track RunScript(const std::string& map, const std::string& dataDir, const std::s
         if (pt.screen < 1 || pt.screen > kScreensPerLevel) return;
         track.points.push_back(pt);
     });
+    // The script may open the game window itself (from the main menu, through the splash
+    // window); once the window has been open and is gone again, the path is over.
+    bool gameOpened = false;
     for (const replay::Command& c : replay::ParseScript(*text)) {
-        if (!p.running() && c.verb != "show" && c.verb != "set" && c.verb != "answer") break;
+        if (p.ended() || (gameOpened && !p.running())) break;
         if (c.verb == "keydown" && c.args.size() == 1 && c.args[0] == "38" && p.running() &&
             !Модуль1::InAir && p.level() == level)
             track.jumps.push_back(here());
@@ -243,6 +252,7 @@ Track RunScript(const std::string& map, const std::string& dataDir, const std::s
             throw std::runtime_error("line " + std::to_string(c.line) + ": " + e.what());
         }
         if (p.outcome().levelComplete || p.outcome().gameComplete) track.finished = true;
+        gameOpened = gameOpened || p.running();
     }
     return track;
 }
@@ -286,8 +296,9 @@ int Render(const std::string& map, int level, const std::string& out, const std:
         const Track track = RunScript(map, dataDir, script, level);
         auto px = [](const PathPoint& pt) {
             return std::pair<int, int>{
-                int(std::lround(((pt.screen - 1) * double(kFieldWidth) + pt.left + 187.5) / 15)),
-                int(std::lround((pt.top + 240) / 15))};
+                int(std::lround(((pt.screen - 1) * double(kFieldWidth) + pt.left + kHeroMiddleX) /
+                                kTwipsPerPixel)),
+                int(std::lround((pt.top + kHeroMiddleY) / kTwipsPerPixel))};
         };
         for (size_t i = 1; i < track.points.size(); ++i) {
             auto [x1, y1] = px(track.points[i - 1]);

@@ -107,6 +107,10 @@ bool Player::running() const {
     return session_ && !session_->ended() && session_->runtime().Find("Игра") != nullptr;
 }
 
+bool Player::ended() const {
+    return !session_ || session_->ended();
+}
+
 Игра& Player::game() const {
     Window* w = session_ ? session_->runtime().Find("Игра") : nullptr;
     if (!w) throw std::runtime_error("the game window is not loaded");

@@ -83,6 +83,7 @@ public:
     void Command(const replay::Command& c);
 
     bool running() const;  // the game window is loaded and the program has not ended
+    bool ended() const;    // the program has ended
     Игра& game() const;
     Stand stand() const;
     int level() const;
