@@ -91,7 +91,7 @@ public:
     const Outcome& outcome() const;
     void ResetOutcome();
 
-    // Called after every tick of the game window's motion timers.
+    // Called once the ticks of an instant are delivered, while the game window is open.
     void SetTickObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
 private:
