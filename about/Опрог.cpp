@@ -7,12 +7,11 @@
 #include "about/clock_geometry.h"
 #include "about/strips.h"
 #include "about/windows.h"
+#include "game/constants.h"
 
 namespace kelto {
 namespace {
 
-constexpr Color kWindowBack = Rgb(192, 192, 255);
-constexpr Color kBandGreen = Rgb(0, 192, 0);
 const Font kLarge{"Comic Sans MS", 14.25f};
 const Font kMedium{"Comic Sans MS", 12};
 
@@ -60,7 +59,7 @@ std::string TimeText(const DateTime& t) {
 
 void Опрог::LayOut() {
     Caption = "О программе";
-    BackColor = kWindowBack;
+    BackColor = kSky;
     Icon = PackagedPicture("about_icon.png");
     KeyPreview = true;
     SetClientSize(6585, 6465);
@@ -73,8 +72,8 @@ void Опрог::LayOut() {
     Label3.Move(0, 900, 5070, 390);
     Label3.Caption = "Автор: Команда Келто";
     Label3.Transparent = false;
-    Label3.BackColor = Rgb(192, 255, 192);
-    Label3.ForeColor = Rgb(255, 0, 0);
+    Label3.BackColor = kPaleGreen;
+    Label3.ForeColor = kRed;
     Label3.Alignment = Label::Align::Center;
     Label3.TextFont = kLarge;
 
@@ -95,20 +94,20 @@ void Опрог::LayOut() {
 
     Label7.Move(1620, 4680, 1845, 375);
     Label7.Caption = "Label7";
-    Label7.ForeColor = Rgb(255, 255, 255);
+    Label7.ForeColor = kWhite;
     Label7.Alignment = Label::Align::Center;
     Label7.TextFont = kMedium;
 
     Shape2.Move(2340, 3000, 375, 375);
     Shape2.ShapeForm = Shape::Form::Circle;
-    Shape2.FillColor = Rgb(0, 0, 255);
+    Shape2.FillColor = kBlue;
 
     // The hands start at the centre and point to 12.
     Секунда.Set(kCentreX, kCentreY, kCentreX, 2100);
-    Секунда.BorderColor = Rgb(255, 0, 0);
+    Секунда.BorderColor = kRed;
     Секунда.BorderWidth = 3;
     Chas.Set(kCentreX, kCentreY, kCentreX, 2640);
-    Chas.BorderColor = Rgb(0, 0, 255);
+    Chas.BorderColor = kBlue;
     Chas.BorderWidth = 5;
     Минута.Set(kCentreX, kCentreY, kCentreX, 2100);
     Минута.BorderWidth = 5;
@@ -132,7 +131,7 @@ void Опрог::LayOut() {
     // the version text, and the address wraps onto the second line.
     Label4.Move(180, 5340, 3555, 675);
     Label4.Caption = "С отзывами обращаться: kelto@example.org";
-    Label4.ForeColor = Rgb(0, 64, 0);
+    Label4.ForeColor = kDarkGreen;
     Label4.WordWrap = true;
     Label4.TextFont = kMedium;
 
@@ -154,17 +153,17 @@ void Опрог::LayOut() {
 
     Label5.Move(-120, 5340, 5115, 735);
     Label5.Transparent = false;
-    Label5.BackColor = kBandGreen;
+    Label5.BackColor = kGreen;
     Label6.Move(-120, 240, 5115, 495);
     Label6.Transparent = false;
-    Label6.BackColor = kBandGreen;
+    Label6.BackColor = kGreen;
 
     Shape1.Move(1020, 1620, 3015, 3075);
     Shape1.ShapeForm = Shape::Form::Circle;
-    Shape1.FillColor = Rgb(255, 255, 255);
+    Shape1.FillColor = kWhite;
     Shape3.Move(600, 1500, 3855, 3615);
     Shape3.ShapeForm = Shape::Form::Square;
-    Shape3.FillColor = Rgb(0, 0, 128);
+    Shape3.FillColor = kNavy;
 
     for (Label* strip : {&Недели, &Mes}) {
         strip->TextFont = kLarge;

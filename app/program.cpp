@@ -19,6 +19,11 @@ void ResetProgramState() {
     Игра::LevelData() = LevelMapData{};
 }
 
+void PrepareProgram(Runtime& runtime) {
+    ResetProgramState();
+    RegisterProgramWindows(runtime);
+}
+
 void StartProgram(Runtime& runtime) {
     runtime.Deliver([&] { runtime.Show("Form1"); });
 }

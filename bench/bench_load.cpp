@@ -13,7 +13,7 @@
 #include "app/program.h"
 #include "game/level_map.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
+#include "platform/headless/session.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 
@@ -34,10 +34,8 @@ double Median(std::vector<double> v) {
 double NewGameOnce(int menuX, int menuY) {
     using namespace kelto;
     std::ostringstream log;
-    HeadlessBackend backend(log);
-    Runtime rt(backend);
-    ResetProgramState();
-    RegisterProgramWindows(rt);
+    HeadlessSession session(log, PrepareProgram);
+    Runtime& rt = session.runtime();
     StartProgram(rt);
     Window& menu = *rt.Find("Form1");
     Control* button = ControlAt(menu, menuX, menuY);
@@ -45,14 +43,9 @@ double NewGameOnce(int menuX, int menuY) {
     rt.MouseEvent(menu, button, Runtime::Mouse::Down, 1);
     rt.MouseEvent(menu, button, Runtime::Mouse::Up, 1);
     // The splash window waits on the virtual clock; only the work is timed.
-    while (!rt.Find("Игра")) {
-        Timer* t = rt.NextDueTimer();
-        if (!t || rt.ended()) {
-            std::fprintf(stderr, "the game window never opened:\n%s", log.str().c_str());
-            std::exit(1);
-        }
-        backend.SetNow(t->due());
-        rt.RunDueTimers();
+    if (!session.AdvanceUntil([&] { return rt.Find("Игра") != nullptr; })) {
+        std::fprintf(stderr, "the game window never opened:\n%s", log.str().c_str());
+        std::exit(1);
     }
     return Ms(Clock::now() - start);
 }

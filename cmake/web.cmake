@@ -20,12 +20,5 @@ foreach(lib SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL
   endif()
 endforeach()
 
-enable_testing()
-include(cmake/embed.cmake)
-add_subdirectory(platform)
-add_subdirectory(game)
-add_subdirectory(shell)
-add_subdirectory(about)
-add_subdirectory(app)
-add_subdirectory(tools)
+include(cmake/program.cmake)
 add_subdirectory(web)

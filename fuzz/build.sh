@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets into BUILD (default /work/build-fuzz): clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, every library instrumented for coverage.
+# Builds the libFuzzer targets into BUILD (default: build-fuzz beside the checkout): clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, every library instrumented for coverage.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${KELTO_FUZZ_BUILD:-$root/../build-fuzz}}

@@ -3,14 +3,11 @@
 #include <cstddef>
 #include <optional>
 
+#include "game/constants.h"
+
 namespace kelto {
 
 namespace {
-
-constexpr int kMaxLevels = 20;
-constexpr int kScreens = 10;
-constexpr int kBlocks = 10;
-constexpr int kFields = 4;
 
 // A plain whole number: an optional '-' and at least one digit, nothing else (no blanks, no '+').
 // Values beyond [lo, hi] are refused.
@@ -63,13 +60,13 @@ LevelMapRead ReadLevelMapLines(const std::vector<std::string>& lines, LevelMapDa
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const int lineNumber = static_cast<int>(n) + 1;
         field = field + 1;
-        if (field > kFields) {
+        if (field > kBlockFields) {
             field = 1;
             block = block + 1;
-            if (block > kBlocks) {
+            if (block > kBlocksPerScreen) {
                 block = 1;
                 screen = screen + 1;
-                if (screen > kScreens) {
+                if (screen > kScreensPerLevel) {
                     screen = 1;
                     level = level + 1;
                     if (level > kMaxLevels) {

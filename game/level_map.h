@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/constants.h"
+
 namespace kelto {
 
 // The game window keeps one of these for the whole run.
@@ -13,7 +15,8 @@ struct LevelMapData {
     uint8_t LevelCount = 0;
     // [level][screen][block][field]; field 1..4 = Left, Top, Width, Height. Index 0 of level,
     // screen, block and field is never written.
-    int16_t LevelMap[21][11][11][5] = {};
+    int16_t LevelMap[kMaxLevels + 1][kScreensPerLevel + 1][kBlocksPerScreen + 1][kBlockFields + 1] =
+        {};
 };
 
 struct LevelMapRead {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/constants.h"
 #include "platform/number_text.h"
 
 namespace kelto {
@@ -66,7 +67,8 @@ std::optional<SaveState> ParseSave(const std::vector<std::string>& lines) {
     if (codes.size() < 2) return std::nullopt;
     const int screen = static_cast<unsigned char>(codes[0]) - kCodeOffset;
     const int level = static_cast<unsigned char>(codes[1]) - kCodeOffset;
-    if (screen < 0 || screen > 10 || level < 1 || level > 20) return std::nullopt;
+    if (screen < 0 || screen > kScreensPerLevel || level < 1 || level > kMaxLevels)
+        return std::nullopt;
 
     const std::optional<float> left = ParseDecimal(lines[1]);
     const std::optional<float> top = ParseDecimal(lines[2]);

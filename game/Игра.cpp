@@ -2,22 +2,17 @@
 
 #include <sstream>
 
+#include "game/constants.h"
 #include "game/Модуль1.h"
 #include "platform/files.h"
 
 namespace kelto {
 namespace {
 
-constexpr Color kSky{0x00FFC0C0};
-constexpr Color kGreen{0x0000C000};
-constexpr Color kOrange{0x000080FF};
-constexpr Color kBrown{0x00004080};
-constexpr Color kMenuCaption{0x00C0FFFF};
-
 void MenuCaption(Label& l, const char* text, float left) {
     l.Caption = text;
     l.Move(left, 180, 1395, 435);
-    l.ForeColor = kMenuCaption;
+    l.ForeColor = kPaleYellow;
     l.TextFont = Font{"Comic Sans MS", 12};
     l.Alignment = Label::Align::Center;
 }
@@ -26,6 +21,17 @@ void BarRule(Line& l, float y, float length) {
     l.Set(0, y, length, y);
     l.BorderColor = kBrown;
     l.BorderWidth = 6;
+}
+
+// One half of the menu bar: a marble strip with a rule along its top and one under its captions,
+// each a pixel shorter than the strip.
+void BarHalf(PictureBox& half, float left, float width, Color back, const Picture& marble,
+             Line& top, Line& under) {
+    half.Move(left, 7020, width, 675);
+    half.BackColor = back;
+    half.SetPicture(marble);
+    BarRule(under, 640, width - kTwipsPerPixel);
+    BarRule(top, 45, width - kTwipsPerPixel);
 }
 
 }  // namespace
@@ -47,33 +53,25 @@ void Игра::LayOut() {
     SetClientSize(12225, 8715);
 
     Frame1.Move(11040, 240, 8295, 7935);
-    Frame1.BackColor = Color(0x00000000);
+    Frame1.BackColor = kBlack;
     Frame1.Visible = false;
     Label6.Caption = "Загрузка...";
-    Label6.ForeColor = Color(0x0000FFFF);
+    Label6.ForeColor = kYellow;
     Label6.TextFont = Font{"Comic Sans MS", 20.25f};
     Label6.Move(3120, 3300, 1965, 570);
     Label6.AutoSizeToText();
 
     const Picture marble = PackagedPicture("marble.png");
-    Picture4.Move(-60, 7020, 4035, 675);
-    Picture4.BackColor = Color(0x00C0E0FF);
-    Picture4.SetPicture(marble);
+    BarHalf(Picture4, kBarLeftOpen, 4035, kPalePeach, marble, Line2, Line3);
     MenuCaption(Label3, "Сохранить", 2340);
     MenuCaption(Label2, "Новая игра", 480);
-    BarRule(Line3, 640, 4020);
-    BarRule(Line2, 45, 4020);
-    Picture3.Move(3960, 7020, 4095, 675);
-    Picture3.BackColor = Color(0x00C0C0FF);
-    Picture3.SetPicture(marble);
+    BarHalf(Picture3, kBarRightOpen, 4095, kPalePink, marble, Line4, Line5);
     MenuCaption(Label5, "Выйти", 2100);
     MenuCaption(Label4, "Загрузить", 240);
-    BarRule(Line5, 640, 4080);
-    BarRule(Line4, 45, 4080);
 
-    Picture1.Move(0, 360, 8000, 5295);
+    Picture1.Move(0, kFieldTop, kFieldWidth, kFieldHeight);
     Picture1.BackColor = kSky;
-    Picture5.Move(480, 3420, 375, 480);
+    Picture5.Move(kNewGameStartLeft, kNewGameStartTop, 375, 480);
     Picture5.BackColor = kSky;
     Picture5.AutoSize = true;
     Picture5.SetPicture(PackagedPicture("hero.png"));
@@ -82,7 +80,7 @@ void Игра::LayOut() {
         float left, top, width, height;
         Color color;
     };
-    const BlockLayout blocks[11] = {
+    const BlockLayout blocks[kBlocksPerScreen + 1] = {
         {9660, 7380, 855, 795, kGreen},   {1200, 3000, 555, 375, kOrange},
         {4200, 180, 435, 3135, kOrange},  {0, 4680, 2175, 795, kGreen},
         {5940, 4680, 2055, 675, kGreen},  {0, -180, 7995, 375, kOrange},
@@ -90,21 +88,21 @@ void Игра::LayOut() {
         {4200, 2940, 855, 375, kOrange},  {5700, 1260, 435, 3435, kOrange},
         {2760, 1260, 435, 3435, kOrange},
     };
-    for (int i = 0; i <= 10; ++i) {
+    for (int i = 0; i <= kBlocksPerScreen; ++i) {
         PictureBox& b = Picture2.Add(i == 0 ? nullptr : &Picture1);
         b.Move(blocks[i].left, blocks[i].top, blocks[i].width, blocks[i].height);
         b.BackColor = blocks[i].color;
     }
 
     Shape4.Move(0, 5220, 8055, 195);
-    Shape4.FillColor = Color(0x00FFFF00);
+    Shape4.FillColor = kCyan;
     Shape3.Move(-60, -120, 8055, 195);
-    Shape3.FillColor = Color(0x00000000);
-    Line1.Set(0, 5640, 7140, 5640);
+    Shape3.FillColor = kBlack;
+    Line1.Set(0, kFallOutLine, 7140, kFallOutLine);
 
     Picture6.Move(0, 5640, 8040, 1260);
     Label1.Move(0, 300, 7995, 495);
-    Label1.ForeColor = Color(0x00C0FFC0);
+    Label1.ForeColor = kPaleGreen;
     Label1.TextFont = Font{"Comic Sans MS", 15.75f};
     Label1.Alignment = Label::Align::Center;
     const Picture gearA = PackagedPicture("gear_a.png");
@@ -119,7 +117,7 @@ void Игра::LayOut() {
 
     Label7.Caption = "Игра сохранена";
     Label7.Move(3240, 60, 1815, 315);
-    Label7.ForeColor = Color(0x000000FF);
+    Label7.ForeColor = kRed;
     Label7.TextFont = Font{"Comic Sans MS", 9.75f};
     Label7.Alignment = Label::Align::Center;
     Label7.Visible = false;
@@ -173,15 +171,15 @@ void Игра::Load() {
     SetHeight(7305);
     Frame1.Left = 0;
     Frame1.Top = 0;
-    Picture3.Left = 8040;
-    Picture3.Top = 5820;
-    Picture4.Left = -4080;
-    Picture4.Top = 5820;
+    Picture3.Left = kBarRightClosed;
+    Picture3.Top = kBarTop;
+    Picture4.Left = kBarLeftClosed;
+    Picture4.Top = kBarTop;
     FacingLeft = false;
     // A missing or damaged hero picture leaves the packaged design picture in place.
     if (Picture p = LoadPicture(DataPath("Per.res"))) Picture5.SetPicture(p);
     MenuOpen = false;
-    Picture1.Width = 8000;
+    Picture1.Width = kFieldWidth;
     ShowLevelCaption();
 }
 

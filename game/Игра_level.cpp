@@ -1,4 +1,5 @@
 // Building a screen: the level map, the blocks, the level texture and the level caption.
+#include "game/constants.h"
 #include "game/Игра.h"
 #include "game/Модуль1.h"
 #include "platform/files.h"
@@ -23,7 +24,7 @@ bool Игра::ReadLevelMap() {
 }
 
 void Игра::PlaceBlocks(int level, int screen, int firstBlock) {
-    if (level < 0 || level > 20 || screen < 0 || screen > 10) return;
+    if (level < 0 || level > kMaxLevels || screen < 0 || screen > kScreensPerLevel) return;
     const auto& entry = LevelData().LevelMap[level][screen];
     for (int b = firstBlock; b <= Picture2.Count() - 1; ++b) {
         PictureBox& box = Picture2[b];
@@ -47,13 +48,14 @@ void Игра::LoadLevelTexture(int level) {
 }
 
 void Игра::SetTexturePictures(const std::string& path) {
-    for (int b = 1; b <= 10; ++b) Picture2[b].SetPicture(LoadPicture(path));
+    for (int b = 1; b <= kBlocksPerScreen; ++b) Picture2[b].SetPicture(LoadPicture(path));
     SetPicture(LoadPicture(path));
     Picture6.SetPicture(LoadPicture(path));
 }
 
 void Игра::ShowLevelCaption() {
-    const int16_t percent = static_cast<int16_t>((11 - Модуль1::CurrentScreen) * 10);
+    const int16_t percent =
+        static_cast<int16_t>((kScreensPerLevel + 1 - Модуль1::CurrentScreen) * 10);
     Label1.Caption =
         "Уровень " + std::to_string(Модуль1::CurrentLevel) + "    " + std::to_string(percent) + "%";
 }

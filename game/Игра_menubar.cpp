@@ -2,6 +2,7 @@
 #include <functional>
 #include <utility>
 
+#include "game/constants.h"
 #include "game/lightning.h"
 #include "game/Игра.h"
 #include "game/Модуль1.h"
@@ -10,22 +11,18 @@
 namespace kelto {
 namespace {
 
-constexpr Color kCaptionNormal{0x00C0FFFF};
-constexpr Color kCaptionPressed{0x0000FFFF};
-constexpr Color kBoltColor = Rgb(122, 190, 252);
-
-// Where the two halves rest, and how far they move per tick.
-constexpr float kRightOpen = 3960;
-constexpr float kRightClosed = 8040;
-constexpr float kLeftOpen = -60;
-constexpr float kLeftClosed = -4080;
+// How far the two halves of the bar move per tick.
 constexpr float kSlideStep = 300;
+constexpr float kRightOpen = kBarRightOpen;
+constexpr float kRightClosed = kBarRightClosed;
+constexpr float kLeftOpen = kBarLeftOpen;
+constexpr float kLeftClosed = kBarLeftClosed;
 
 // A caption of the bar lights up while the mouse is pressed on it and runs its command on a
 // click.
 void MenuCommand(Label& caption, std::function<void()> command) {
-    caption.MouseDown = [&caption](int) { caption.ForeColor = kCaptionPressed; };
-    caption.MouseUp = [&caption](int) { caption.ForeColor = kCaptionNormal; };
+    caption.MouseDown = [&caption](int) { caption.ForeColor = kYellow; };
+    caption.MouseUp = [&caption](int) { caption.ForeColor = kPaleYellow; };
     caption.Click = std::move(command);
 }
 
@@ -104,8 +101,8 @@ void Игра::NewGameCommand() {
     Frame1.Visible = true;
     CurrentScreen = 1;
     CurrentLevel = 1;
-    Picture5.Left = 300;
-    Picture5.Top = 3900;
+    Picture5.Left = kLevelStartLeft;
+    Picture5.Top = kLevelStartTop;
     // The standard texture, not tested first: a missing file leaves the back colours.
     SetTexturePictures(DataPath("Texture1.res"));
     ShowLevelCaption();

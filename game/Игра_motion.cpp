@@ -2,17 +2,13 @@
 // whole twips; positions are read back from the controls on every tick.
 #include <string>
 
+#include "game/constants.h"
 #include "game/Игра.h"
 #include "game/Модуль1.h"
 #include "platform/files.h"
 
 namespace kelto {
 namespace {
-
-// A hero whose Top is below this line has fallen out of the field.
-constexpr float kFallOutLine = 5640;
-constexpr float kLevelStartLeft = 300;
-constexpr float kLevelStartTop = 3900;
 
 // One walk step, d = -1 left or +1 right: turn the picture if needed, step, and stop in front of
 // every block the step runs into (the last block hit decides).
@@ -154,14 +150,14 @@ void Игра::RightEdgeRule() {
     const float r = fieldWidth - h.Left;
     CurrentScreen = static_cast<int16_t>(CurrentScreen + 1);
     ShowLevelCaption();
-    if (CurrentScreen <= 10) {
+    if (CurrentScreen <= kScreensPerLevel) {
         PlaceBlocks(CurrentLevel, CurrentScreen, 1);
         h.Left = -r;
         return;
     }
-    // The map holds at most 20 levels, so level 20 is the last even when the file's first line
-    // declared fewer levels than it holds.
-    if (CurrentLevel == LevelData().LevelCount || CurrentLevel >= 20) {
+    // The map holds at most kMaxLevels levels, so that level is the last even when the file's first
+    // line declared fewer levels than it holds.
+    if (CurrentLevel == LevelData().LevelCount || CurrentLevel >= kMaxLevels) {
         h.Left = fieldWidth;
         MsgBox("Вы прошли игру!", kInformation, "Поздравляю!");
         End();

@@ -38,4 +38,8 @@ void Expose(Runtime& rt) {
     rt.ExposeModuleVariable(m, "FacingLeft", Flag(FacingLeft));
 }
 
+// clang-format 14 miscounts the bytes of the Cyrillic name in this closing comment and would
+// report it as misformatted for ever.
+// clang-format off
 }  // namespace kelto::Модуль1
+// clang-format on

@@ -28,4 +28,8 @@ void Reset();
 // Makes the variables readable and settable by scripts as Модуль1.NAME.
 void Expose(Runtime& runtime);
 
+// clang-format 14 miscounts the bytes of the Cyrillic name in this closing comment and would
+// report it as misformatted for ever.
+// clang-format off
 }  // namespace kelto::Модуль1
+// clang-format on

@@ -9,8 +9,19 @@
 namespace kelto {
 namespace {
 
-std::optional<Value> Number(double v) {
-    return Value{v};
+// The place and visibility every control kind but the timer has, added to the kind's own.
+template <class C>
+PropertyTable<C> Placed(PropertyTable<C> own) {
+    own.insert(own.begin(),
+               {Field<C>("Left", &Control::Left), Field<C>("Top", &Control::Top),
+                Field<C>("Width", &Control::Width), Field<C>("Height", &Control::Height),
+                Field<C>("Visible", &Control::Visible)});
+    return own;
+}
+
+// The file a picture was loaded from; "" for none.
+std::string SourceOf(const Picture& p) {
+    return p ? p->source : std::string();
 }
 
 }  // namespace
@@ -39,54 +50,19 @@ void Control::Move(float left, float top, float width, float height) {
     Height = height;
 }
 
-std::optional<Value> Control::get(const std::string& prop) const {
-    if (prop == "Left") return Number(Left);
-    if (prop == "Top") return Number(Top);
-    if (prop == "Width") return Number(Width);
-    if (prop == "Height") return Number(Height);
-    if (prop == "Visible") return Value{Visible.get()};
-    return std::nullopt;
-}
-
-bool Control::set(const std::string& prop, const Value& v) {
-    if (prop == "Left")
-        Left = static_cast<float>(AsNumber(v));
-    else if (prop == "Top")
-        Top = static_cast<float>(AsNumber(v));
-    else if (prop == "Width")
-        Width = static_cast<float>(AsNumber(v));
-    else if (prop == "Height")
-        Height = static_cast<float>(AsNumber(v));
-    else if (prop == "Visible")
-        Visible = AsBool(v);
-    else
-        return false;
-    return true;
-}
-
 void Label::AutoSizeToText() {
     auto [w, h] = MeasureText(TextFont.get(), Caption.get());
     Width = static_cast<float>(w) * kTwipsPerPixel;
     Height = static_cast<float>(h) * kTwipsPerPixel;
 }
 
-std::optional<Value> Label::get(const std::string& prop) const {
-    if (prop == "Caption") return Value{Caption.get()};
-    if (prop == "ForeColor") return Number(ForeColor.get().bgr);
-    if (prop == "BackColor") return Number(BackColor.get().bgr);
-    return Control::get(prop);
-}
-
-bool Label::set(const std::string& prop, const Value& v) {
-    if (prop == "Caption")
-        Caption = AsText(v);
-    else if (prop == "ForeColor")
-        ForeColor = Color(static_cast<uint32_t>(AsNumber(v)));
-    else if (prop == "BackColor")
-        BackColor = Color(static_cast<uint32_t>(AsNumber(v)));
-    else
-        return Control::set(prop, v);
-    return true;
+const PropertyTable<Label>& Label::Properties() {
+    static const PropertyTable<Label> table = Placed<Label>({
+        Field<Label>("Caption", &Label::Caption),
+        Field<Label>("ForeColor", &Label::ForeColor),
+        Field<Label>("BackColor", &Label::BackColor),
+    });
+    return table;
 }
 
 void PictureBox::SetPicture(Picture p) {
@@ -109,24 +85,21 @@ void PictureBox::PSet(int x, int y, Color color) {
     touch();
 }
 
-std::optional<Value> PictureBox::get(const std::string& prop) const {
-    if (prop == "BackColor") return Number(BackColor.get().bgr);
-    if (prop == "Picture") return Value{picture_ ? picture_->source : std::string()};
-    if (prop == "Drawn") return Number(static_cast<double>(drawing_.size()));
-    return Control::get(prop);
+const PropertyTable<PictureBox>& PictureBox::Properties() {
+    static const PropertyTable<PictureBox> table = Placed<PictureBox>({
+        Field<PictureBox>("BackColor", &PictureBox::BackColor),
+        ReadOnly<PictureBox>("Picture", [](const PictureBox& b) { return SourceOf(b.picture_); }),
+        ReadOnly<PictureBox>("Drawn",
+                             [](const PictureBox& b) { return double(b.drawing_.size()); }),
+    });
+    return table;
 }
 
-bool PictureBox::set(const std::string& prop, const Value& v) {
-    if (prop == "BackColor")
-        BackColor = Color(static_cast<uint32_t>(AsNumber(v)));
-    else
-        return Control::set(prop, v);
-    return true;
-}
-
-std::optional<Value> Frame::get(const std::string& prop) const {
-    if (prop == "BackColor") return Number(BackColor.get().bgr);
-    return Control::get(prop);
+const PropertyTable<Frame>& Frame::Properties() {
+    static const PropertyTable<Frame> table = Placed<Frame>({
+        Field<Frame>("BackColor", &Frame::BackColor),
+    });
+    return table;
 }
 
 void Image::SetPicture(Picture p) {
@@ -134,56 +107,42 @@ void Image::SetPicture(Picture p) {
     touch();
 }
 
-std::optional<Value> Image::get(const std::string& prop) const {
-    if (prop == "Picture") return Value{picture_ ? picture_->source : std::string()};
-    return Control::get(prop);
+const PropertyTable<Image>& Image::Properties() {
+    static const PropertyTable<Image> table = Placed<Image>({
+        ReadOnly<Image>("Picture", [](const Image& i) { return SourceOf(i.picture_); }),
+    });
+    return table;
 }
 
-std::optional<Value> Line::get(const std::string& prop) const {
-    if (prop == "X1") return Number(X1);
-    if (prop == "Y1") return Number(Y1);
-    if (prop == "X2") return Number(X2);
-    if (prop == "Y2") return Number(Y2);
-    if (prop == "BorderColor") return Number(BorderColor.get().bgr);
-    if (prop == "BorderWidth") return Number(BorderWidth);
-    return Control::get(prop);
+const PropertyTable<Line>& Line::Properties() {
+    static const PropertyTable<Line> table = Placed<Line>({
+        Field<Line>("X1", &Line::X1),
+        Field<Line>("Y1", &Line::Y1),
+        Field<Line>("X2", &Line::X2),
+        Field<Line>("Y2", &Line::Y2),
+        Field<Line>("BorderColor", &Line::BorderColor),
+        Field<Line>("BorderWidth", &Line::BorderWidth),
+    });
+    return table;
 }
 
-bool Line::set(const std::string& prop, const Value& v) {
-    float f = static_cast<float>(AsNumber(v));
-    if (prop == "X1")
-        X1 = f;
-    else if (prop == "Y1")
-        Y1 = f;
-    else if (prop == "X2")
-        X2 = f;
-    else if (prop == "Y2")
-        Y2 = f;
-    else
-        return Control::set(prop, v);
-    return true;
+const PropertyTable<Shape>& Shape::Properties() {
+    static const PropertyTable<Shape> table = Placed<Shape>({
+        Field<Shape>("FillColor", &Shape::FillColor),
+        Field<Shape>("BorderColor", &Shape::BorderColor),
+    });
+    return table;
 }
 
-std::optional<Value> Shape::get(const std::string& prop) const {
-    if (prop == "FillColor") return Number(FillColor.get().bgr);
-    return Control::get(prop);
-}
-
-std::optional<Value> TextBox::get(const std::string& prop) const {
-    if (prop == "Text") return Value{Text.get()};
-    return Control::get(prop);
-}
-
-bool TextBox::set(const std::string& prop, const Value& v) {
-    if (prop == "Text")
-        Text = AsText(v);
-    else
-        return Control::set(prop, v);
-    return true;
+const PropertyTable<TextBox>& TextBox::Properties() {
+    static const PropertyTable<TextBox> table = Placed<TextBox>({
+        Field<TextBox>("Text", &TextBox::Text),
+    });
+    return table;
 }
 
 Timer::Timer(Window& w, std::string name, double intervalMs, bool enabled)
-    : Control(w, nullptr, std::move(name), -1),
+    : Scriptable(w, nullptr, std::move(name), -1),
       enabled_(false),
       interval_(intervalMs),
       declared_(w.registerTimer(this)) {
@@ -216,20 +175,15 @@ void Timer::Fire() {
     if (Tick) Tick();
 }
 
-std::optional<Value> Timer::get(const std::string& prop) const {
-    if (prop == "Enabled") return Value{enabled_};
-    if (prop == "Interval") return Number(interval_);
-    return std::nullopt;
-}
-
-bool Timer::set(const std::string& prop, const Value& v) {
-    if (prop == "Enabled")
-        SetEnabled(AsBool(v));
-    else if (prop == "Interval")
-        SetInterval(AsNumber(v));
-    else
-        return false;
-    return true;
+// A timer has no place on the window: only whether it runs and how often.
+const PropertyTable<Timer>& Timer::Properties() {
+    static const PropertyTable<Timer> table = {
+        {"Enabled", [](const Timer& t) { return Value{t.enabled_}; },
+         [](Timer& t, const Value& v) { t.SetEnabled(AsBool(v)); }},
+        {"Interval", [](const Timer& t) { return Value{t.interval_}; },
+         [](Timer& t, const Value& v) { t.SetInterval(AsNumber(v)); }},
+    };
+    return table;
 }
 
 }  // namespace kelto

@@ -11,6 +11,7 @@
 
 #include "platform/color.h"
 #include "platform/picture.h"
+#include "platform/properties.h"
 #include "platform/value.h"
 
 namespace kelto {
@@ -103,9 +104,11 @@ public:
     MouseHandler MouseDown, MouseUp, MouseMove;
     Handler Click;
 
-    // Property access by name for scripts; nullopt / false for an unknown name.
-    virtual std::optional<Value> get(const std::string& prop) const;
-    virtual bool set(const std::string& prop, const Value& v);
+    // Property access by name for scripts, from the kind's table of properties: nullopt for an
+    // unknown name, false for an unknown or read-only one.
+    virtual std::optional<Value> get(const std::string& prop) const = 0;
+    virtual bool set(const std::string& prop, const Value& v) = 0;
+    virtual std::vector<std::string> propertyNames() const = 0;
 
     void touch() override;
 
@@ -117,11 +120,27 @@ private:
     int z_;
 };
 
-class Label : public Control {
+// A control kind whose scriptable properties are the table Self::Properties().
+template <class Self>
+class Scriptable : public Control {
+public:
+    using Control::Control;
+    std::optional<Value> get(const std::string& prop) const override {
+        return GetProperty(Self::Properties(), static_cast<const Self&>(*this), prop);
+    }
+    bool set(const std::string& prop, const Value& v) override {
+        return SetProperty(Self::Properties(), static_cast<Self&>(*this), prop, v);
+    }
+    std::vector<std::string> propertyNames() const override {
+        return PropertyNames(Self::Properties());
+    }
+};
+
+class Label : public Scriptable<Label> {
 public:
     enum class Align { Left, Center };
     Label(Window& w, Control* container, std::string name, int index = -1)
-        : Control(w, container, std::move(name), index) {}
+        : Scriptable(w, container, std::move(name), index) {}
     Kind kind() const override { return Kind::Label; }
 
     Prop<std::string> Caption{this, ""};
@@ -134,8 +153,7 @@ public:
     // Sized to its text: Width and Height follow the caption and the font.
     void AutoSizeToText();
 
-    std::optional<Value> get(const std::string& prop) const override;
-    bool set(const std::string& prop, const Value& v) override;
+    static const PropertyTable<Label>& Properties();
 };
 
 // Pixels drawn on a box at run time (set-pixel), beneath its controls, above its picture.
@@ -144,10 +162,10 @@ struct DrawnPixel {
     Color color;
 };
 
-class PictureBox : public Control {
+class PictureBox : public Scriptable<PictureBox> {
 public:
     PictureBox(Window& w, Control* container, std::string name, int index = -1)
-        : Control(w, container, std::move(name), index) {}
+        : Scriptable(w, container, std::move(name), index) {}
     Kind kind() const override { return Kind::PictureBox; }
 
     Prop<Color> BackColor{this, Rgb(192, 192, 192)};
@@ -161,41 +179,40 @@ public:
     void PSet(int x, int y, Color color);
     const std::vector<DrawnPixel>& drawing() const { return drawing_; }
 
-    std::optional<Value> get(const std::string& prop) const override;
-    bool set(const std::string& prop, const Value& v) override;
+    static const PropertyTable<PictureBox>& Properties();
 
 private:
     Picture picture_;
     std::vector<DrawnPixel> drawing_;
 };
 
-class Frame : public Control {
+class Frame : public Scriptable<Frame> {
 public:
     Frame(Window& w, Control* container, std::string name, int index = -1)
-        : Control(w, container, std::move(name), index) {}
+        : Scriptable(w, container, std::move(name), index) {}
     Kind kind() const override { return Kind::Frame; }
     Prop<Color> BackColor{this, Rgb(192, 192, 192)};
-    std::optional<Value> get(const std::string& prop) const override;
+    static const PropertyTable<Frame>& Properties();
 };
 
 // A picture drawn at its natural size; transparent where the picture is.
-class Image : public Control {
+class Image : public Scriptable<Image> {
 public:
     Image(Window& w, Control* container, std::string name, int index = -1)
-        : Control(w, container, std::move(name), index) {}
+        : Scriptable(w, container, std::move(name), index) {}
     Kind kind() const override { return Kind::Image; }
     const Picture& picture() const { return picture_; }
     void SetPicture(Picture p);
-    std::optional<Value> get(const std::string& prop) const override;
+    static const PropertyTable<Image>& Properties();
 
 private:
     Picture picture_;
 };
 
-class Line : public Control {
+class Line : public Scriptable<Line> {
 public:
     Line(Window& w, Control* container, std::string name, int index = -1)
-        : Control(w, container, std::move(name), index) {}
+        : Scriptable(w, container, std::move(name), index) {}
     Kind kind() const override { return Kind::Line; }
     void Set(float x1, float y1, float x2, float y2) { X1 = x1, Y1 = y1, X2 = x2, Y2 = y2; }
     Prop<float> X1{this, 0};
@@ -204,31 +221,29 @@ public:
     Prop<float> Y2{this, 0};
     Prop<Color> BorderColor{this, kWindowText};
     Prop<int> BorderWidth{this, 1};
-    std::optional<Value> get(const std::string& prop) const override;
-    bool set(const std::string& prop, const Value& v) override;
+    static const PropertyTable<Line>& Properties();
 };
 
-class Shape : public Control {
+class Shape : public Scriptable<Shape> {
 public:
     enum class Form { Rectangle, Square, Circle };
     Shape(Window& w, Control* container, std::string name, int index = -1)
-        : Control(w, container, std::move(name), index) {}
+        : Scriptable(w, container, std::move(name), index) {}
     Kind kind() const override { return Kind::Shape; }
     Prop<Form> ShapeForm{this, Form::Rectangle};
     Prop<Color> FillColor{this, kWindowText};
     Prop<Color> BorderColor{this, kWindowText};
-    std::optional<Value> get(const std::string& prop) const override;
+    static const PropertyTable<Shape>& Properties();
 };
 
-class TextBox : public Control {
+class TextBox : public Scriptable<TextBox> {
 public:
     TextBox(Window& w, Control* container, std::string name, int index = -1)
-        : Control(w, container, std::move(name), index) {}
+        : Scriptable(w, container, std::move(name), index) {}
     Kind kind() const override { return Kind::TextBox; }
     Prop<std::string> Text{this, ""};
     Prop<Font> TextFont{this, Font{}};
-    std::optional<Value> get(const std::string& prop) const override;
-    bool set(const std::string& prop, const Value& v) override;
+    static const PropertyTable<TextBox>& Properties();
 };
 
 // Where a tick stands among the ticks due: the earlier due time first; at the same time, the
@@ -242,7 +257,7 @@ struct TickKey {
 
 // A periodic timer of its window. Switching it on starts a fresh interval; it never has more
 // than one tick pending.
-class Timer : public Control {
+class Timer : public Scriptable<Timer> {
 public:
     Timer(Window& w, std::string name, double intervalMs, bool enabled);
     Kind kind() const override { return Kind::Timer; }
@@ -260,8 +275,7 @@ public:
     void Fire();  // delivers one tick and schedules the next
     TickKey tickKey() const;
 
-    std::optional<Value> get(const std::string& prop) const override;
-    bool set(const std::string& prop, const Value& v) override;
+    static const PropertyTable<Timer>& Properties();
 
 private:
     bool enabled_;

@@ -24,7 +24,7 @@ MessageBoxWindow::MessageBoxWindow(const std::string& prompt, int style, const s
     BackColor = Rgb(212, 208, 200);
     KeyPreview = true;
 
-    const int icon = style & 0x70;
+    const int icon = MsgIcon(style);
     const float textLeft = icon ? kPad * 2 + kIconSize : kPad * 2;
     Prompt.TextFont = Font{"MS Sans Serif", 9};
     std::string text = prompt;
@@ -43,7 +43,7 @@ MessageBoxWindow::MessageBoxWindow(const std::string& prompt, int style, const s
     Prompt.Move(textLeft, kPad * 1.5f, (textW + 4) * kTwipsPerPixel, textH * kTwipsPerPixel);
     AddIcon(icon);
 
-    const bool yesNo = (style & 0x0F) == 4;
+    const bool yesNo = HasYesNo(style);
     const int buttons = yesNo ? 2 : 1;
     const float buttonsW = buttons * kButtonW + (buttons - 1) * kButtonGap;
     const float contentW = std::max(textLeft + Prompt.Width + kPad * 2, buttonsW + kPad * 4);
@@ -73,7 +73,7 @@ void MessageBoxWindow::AddIcon(int icon) {
             disc.FillColor = Rgb(220, 30, 30);
             mark.Caption = "X";
             break;
-        case 0x20:
+        case kQuestion:
             disc.FillColor = Rgb(40, 90, 210);
             mark.Caption = "?";
             break;

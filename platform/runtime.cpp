@@ -1,74 +1,17 @@
 #include "platform/runtime.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
-#include <string_view>
 
 #include "platform/files.h"
+#include "platform/sound.h"
 
 namespace kelto {
 namespace {
 
 Runtime* g_runtime = nullptr;
-
-uint32_t Le32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
-           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
-void PutLe32(std::string& out, size_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
-// A wave file rebuilt from its "fmt " and "data" chunks, each length cut to the bytes the file
-// really holds, so that no decoder allocates for a length that is not there (a cut-off file
-// still plays as far as it goes). Empty when the bytes are not a RIFF WAVE file with both.
-std::string TrimmedWav(const std::string& bytes) {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return {};
-    std::string_view fmt, data;
-    bool haveFmt = false, haveData = false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const std::string_view id(bytes.data() + at, 4);
-        const size_t len = std::min<size_t>(Le32(bytes, at + 4), bytes.size() - at - 8);
-        const std::string_view body(bytes.data() + at + 8, len);
-        if (id == "fmt " && !haveFmt) {
-            fmt = body;
-            haveFmt = true;
-        } else if (id == "data" && !haveData) {
-            data = body;
-            haveData = true;
-        }
-        at += 8 + len + (len & 1);
-    }
-    if (fmt.size() < 16 || data.empty()) return {};
-    std::string out = "RIFF";
-    PutLe32(out, 4 + 8 + fmt.size() + (fmt.size() & 1) + 8 + data.size() + (data.size() & 1));
-    out += "WAVEfmt ";
-    PutLe32(out, fmt.size());
-    out += fmt;
-    if (fmt.size() & 1) out += '\0';
-    out += "data";
-    PutLe32(out, data.size());
-    out += data;
-    if (data.size() & 1) out += '\0';
-    return out;
-}
-
-// Whether SDL decodes the (already trimmed) wave file to some sound.
-bool Decodes(const std::string& wav) {
-    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    SDL_AudioSpec spec;
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return false;
-    SDL_FreeWAV(buf);
-    return len > 0;
-}
 
 }  // namespace
 
@@ -106,14 +49,14 @@ void Runtime::RegisterWindow(const std::string& name, WindowFactory factory) {
 
 Window* Runtime::Find(const std::string& name) const {
     for (auto& w : windows_) {
-        if (w->name() == name && !w->unloaded) return w.get();
+        if (w->name() == name && !w->unloaded_) return w.get();
     }
     return nullptr;
 }
 
 Window& Runtime::Show(const std::string& name) {
     if (Window* w = Find(name)) {
-        w->shown = true;
+        w->shown_ = true;
         active_ = w;
         backend_.WindowShown(*w);
         return *w;
@@ -123,10 +66,10 @@ Window& Runtime::Show(const std::string& name) {
     if (it == factories_.end()) throw std::runtime_error("unknown window " + name);
     windows_.push_back(it->second());
     Window& w = *windows_.back();
-    w.setSequence(nextSequence_++);
+    w.sequence_ = nextSequence_++;
     w.Load();
-    if (!w.unloaded) {
-        w.shown = true;
+    if (!w.unloaded_) {
+        w.shown_ = true;
         active_ = &w;
         backend_.WindowShown(w);
     }
@@ -134,11 +77,11 @@ Window& Runtime::Show(const std::string& name) {
 }
 
 void Runtime::Unload(Window& w) {
-    if (w.unloaded) return;
+    if (w.unloaded_) return;
     w.QueryUnload();
-    if (w.unloaded) return;
-    w.unloaded = true;
-    w.shown = false;
+    if (w.unloaded_) return;
+    w.unloaded_ = true;
+    w.shown_ = false;
     for (Timer* t : w.timers()) t->SetEnabled(false);
     if (capturedWindow_ == &w) {
         capturing_ = false;
@@ -154,7 +97,7 @@ void Runtime::Unload(Window& w) {
     if (active_ == &w) {
         active_ = nullptr;
         for (auto& other : windows_) {
-            if (other->shown) active_ = other.get();
+            if (other->shown_) active_ = other.get();
         }
     }
     backend_.WindowUnloaded(w);
@@ -243,7 +186,7 @@ void Runtime::MouseEvent(Window& w, Control* target, Mouse kind, int button) {
     // there to be asked about.
     Deliver([&] {
         if (handler) handler(button);
-        if (click && !window->unloaded) {
+        if (click && !window->unloaded_) {
             Handler onClick = receiver->Click;
             onClick();
         }
@@ -253,7 +196,7 @@ void Runtime::MouseEvent(Window& w, Control* target, Mouse kind, int button) {
 Timer* Runtime::NextDueTimer() const {
     Timer* best = nullptr;
     for (auto& w : windows_) {
-        if (w->unloaded) continue;
+        if (w->unloaded_) continue;
         for (Timer* t : w->timers()) {
             if (!t->Enabled() || t->Interval() <= 0) continue;
             if (!best || t->tickKey() < best->tickKey()) best = t;
@@ -334,10 +277,9 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
 }
 
 void PlaySound(const std::string& path) {
-    auto bytes = ReadFile(path, 16u << 20);
-    const std::string wav = bytes ? TrimmedWav(*bytes) : std::string();
-    const bool playable = !wav.empty() && Decodes(wav);
-    Runtime::Get().backend().PlaySound(ShownPath(path), playable ? &wav : nullptr);
+    const auto bytes = ReadFile(path, kMaxSoundFileBytes);
+    const auto wav = bytes ? PlayableWav(*bytes) : std::nullopt;
+    Runtime::Get().backend().PlaySound(ShownPath(path), wav ? &*wav : nullptr);
 }
 
 void End() {

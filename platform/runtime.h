@@ -13,8 +13,24 @@
 
 namespace kelto {
 
-// Message box styles and answers.
-enum MsgStyle { kOkOnly = 0, kCritical = 16, kYesNoQuestion = 36, kInformation = 64 };
+// Message box styles: the buttons in the low four bits, the icon in the next three.
+enum MsgStyle {
+    kOkOnly = 0,
+    kYesNo = 4,
+    kCritical = 16,
+    kQuestion = 32,
+    kYesNoQuestion = kYesNo | kQuestion,
+    kInformation = 64
+};
+inline constexpr int kMsgButtonsMask = 0x0F;
+inline constexpr int kMsgIconMask = 0x70;
+constexpr int MsgIcon(int style) {
+    return style & kMsgIconMask;
+}
+constexpr bool HasYesNo(int style) {
+    return (style & kMsgButtonsMask) == kYesNo;
+}
+// Message box answers.
 enum MsgAnswer { kOk = 1, kYes = 6, kNo = 7 };
 inline constexpr const char* kProgramTitle = "Келто_PC";
 

@@ -96,28 +96,35 @@ const Window::Variable* Window::FindVariable(const std::string& name) const {
     return it == variables_.end() ? nullptr : &it->second;
 }
 
+const PropertyTable<Window>& Window::Properties() {
+    static const PropertyTable<Window> table = {
+        Field<Window>("Caption", &Window::Caption),
+        {"Width", [](const Window& w) { return ToValue(w.outerWidth_); },
+         [](Window& w, const Value& v) { w.SetWidth(FromValue<float>(v)); }},
+        {"Height", [](const Window& w) { return ToValue(w.outerHeight_); },
+         [](Window& w, const Value& v) { w.SetHeight(FromValue<float>(v)); }},
+        {"Alpha", [](const Window& w) { return ToValue(w.alpha_); },
+         [](Window& w, const Value& v) { w.SetAlpha(FromValue<int>(v)); }},
+        ReadOnly<Window>("Visible", [](const Window& w) { return w.shown_; }),
+        ReadOnly<Window>(
+            "Picture",
+            [](const Window& w) { return w.picture_ ? w.picture_->source : std::string(); }),
+    };
+    return table;
+}
+
+// The window's own properties first, then the variables its code exposes.
 std::optional<Value> Window::get(const std::string& prop) const {
-    if (prop == "Caption") return Value{Caption.get()};
-    if (prop == "Width") return Value{static_cast<double>(outerWidth_)};
-    if (prop == "Height") return Value{static_cast<double>(outerHeight_)};
-    if (prop == "Alpha") return Value{static_cast<double>(alpha_)};
-    if (prop == "Visible") return Value{shown};
-    if (prop == "Picture") return Value{picture_ ? picture_->source : std::string()};
+    if (auto v = GetProperty(Properties(), *this, prop)) return v;
     if (auto* v = FindVariable(prop)) return v->get();
     return std::nullopt;
 }
 
 bool Window::set(const std::string& prop, const Value& v) {
-    if (prop == "Caption")
-        Caption = AsText(v);
-    else if (prop == "Width")
-        SetWidth(static_cast<float>(AsNumber(v)));
-    else if (prop == "Height")
-        SetHeight(static_cast<float>(AsNumber(v)));
-    else if (auto* var = FindVariable(prop); var && var->set)
-        var->set(v);
-    else
-        return false;
+    if (FindProperty(Properties(), prop)) return SetProperty(Properties(), *this, prop, v);
+    auto* var = FindVariable(prop);
+    if (!var || !var->set) return false;
+    var->set(v);
     return true;
 }
 

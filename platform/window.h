@@ -70,6 +70,8 @@ public:
     void Expose(const std::string& name, Variable v) { variables_[name] = std::move(v); }
     const Variable* FindVariable(const std::string& name) const;
 
+    // Script access: the window's properties (Properties()), then its exposed variables.
+    static const PropertyTable<Window>& Properties();
     std::optional<Value> get(const std::string& prop) const;
     bool set(const std::string& prop, const Value& v);
 
@@ -77,15 +79,20 @@ public:
     bool dirty() const { return dirty_; }
     void clearDirty() { dirty_ = false; }
 
-    // Runtime bookkeeping.
-    void registerControl(Control* c);
-    int registerTimer(Timer* t);  // returns the timer's place in the window's order
-    uint64_t sequence() const { return sequence_; }
-    void setSequence(uint64_t s) { sequence_ = s; }
-    bool shown = false;
-    bool unloaded = false;
+    // The runtime's bookkeeping, read-only to everyone else.
+    bool shown() const { return shown_; }
+    bool unloaded() const { return unloaded_; }
+    uint64_t sequence() const { return sequence_; }  // the order windows were loaded in
 
 private:
+    friend class Runtime;  // shows, unloads and numbers windows
+    friend class Control;  // a control joins its window when it is made
+    friend class Timer;
+    void registerControl(Control* c);
+    int registerTimer(Timer* t);  // returns the timer's place in the window's order
+
+    bool shown_ = false;
+    bool unloaded_ = false;
     std::string name_;
     float outerWidth_ = 0;
     float outerHeight_ = 0;

@@ -1,5 +1,7 @@
 #include "shell/Form2.h"
 
+#include "game/constants.h"
+
 namespace kelto {
 
 std::string NextDotsCaption(const std::string& caption) {
@@ -14,7 +16,7 @@ Form2::Form2() : Window("Form2") {
     BorderStyle = Border::None;
     ShowInTaskbar = false;
     SetClientSize(5235, 2265);
-    BackColor = Color(0x00C0FFC0);
+    BackColor = kPaleGreen;
     SetPicture(PackagedPicture("splash.png"));
 
     Label1.Caption = "Подождите...";

@@ -49,7 +49,7 @@ int HeadlessBackend::ShowMessageBox(const std::string& prompt, int style,
     }
     int answer = answers_.front();
     answers_.pop_front();
-    const bool yesNo = style % 16 == 4;
+    const bool yesNo = HasYesNo(style);
     if (yesNo && answer == kOk) throw ScriptError("'answer ok' given to a Yes/No message box");
     if (!yesNo && answer != kOk) throw ScriptError("'answer yes/no' given to an OK message box");
     Log(line + " -> " + (answer == kYes ? "yes" : answer == kNo ? "no" : "ok"));

@@ -332,7 +332,11 @@ void LiveBackend::Present(Native& n) {
     SDL_FreeSurface(src);
     w.clearDirty();
     n.exposed = false;
-    if (benchFirstFrame_) BenchFirstFrame();
+}
+
+bool LiveBackend::AnyFrameShown() const {
+    return std::any_of(natives_.begin(), natives_.end(),
+                       [](const Native& n) { return n.shown.width > 0; });
 }
 
 void LiveBackend::BenchFirstFrame() {
@@ -618,6 +622,7 @@ void LiveBackend::Run(Runtime& rt) {
         rt.RunDueTimers();
         if (rt.ended()) break;
         PresentAll();
+        if (benchFirstFrame_ && AnyFrameShown()) BenchFirstFrame();
         // With controllers on, wake at least once a second so that one plugged in while
         // nothing else happens is noticed.
         std::optional<double> wait;

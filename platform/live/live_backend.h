@@ -65,6 +65,8 @@ private:
     bool TakeTermination();
     // Game-controller events (hot-plug, buttons, the left stick) as key changes.
     std::vector<KeyChange> Gamepad(const SDL_Event& e);
+    // The start-up benchmark's end: prints the time to the first frame and leaves at once.
+    bool AnyFrameShown() const;
     void BenchFirstFrame();
 
     std::vector<Native> natives_;

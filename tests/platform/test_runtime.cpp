@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "platform/headless/headless_backend.h"
+#include "platform/headless/session.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 
@@ -29,8 +29,9 @@ struct TestWindow : Window {
 
 struct RuntimeTest : ::testing::Test {
     std::ostringstream out;
-    HeadlessBackend backend{out};
-    Runtime runtime{backend};
+    HeadlessSession session{out, nullptr};
+    HeadlessBackend& backend = session.backend();
+    Runtime& runtime = session.runtime();
     std::vector<std::string> log;
     TestWindow* window = nullptr;
 
@@ -38,14 +39,7 @@ struct RuntimeTest : ::testing::Test {
         runtime.RegisterWindow("W", [this] { return std::make_unique<TestWindow>(log); });
         runtime.Deliver([&] { window = static_cast<TestWindow*>(&runtime.Show("W")); });
     }
-    // Advances the virtual clock to `ms`, delivering every tick due on the way.
-    void AdvanceTo(double ms) {
-        for (Timer* t; (t = runtime.NextDueTimer()) && t->due() <= ms;) {
-            backend.SetNow(t->due());
-            runtime.RunDueTimers();
-        }
-        backend.SetNow(ms);
-    }
+    void AdvanceTo(double ms) { session.AdvanceTo(ms); }
 };
 
 TEST_F(RuntimeTest, TicksDueTogetherComeInDeclarationOrderAndShortIntervalsTickAt15625) {
@@ -69,6 +63,38 @@ TEST_F(RuntimeTest, TicksDueTogetherInTwoWindowsComeInTheOrderTheWindowsLoaded) 
     window->Other.SetEnabled(true);
     AdvanceTo(50);
     EXPECT_EQ(log, (std::vector<std::string>{"Other", "W2.Slow"}));
+}
+
+TEST_F(RuntimeTest, CountedTicksStopRightAfterTheLastOneAndRefuseATimerThatIsOff) {
+    window->Slow.SetEnabled(true);
+    window->Other.SetEnabled(true);
+    session.AdvanceTicks("W", "Slow", 2);
+    // Other is due at 100 too, after Slow: it waits for the next advance.
+    EXPECT_EQ(log, (std::vector<std::string>{"Slow", "Other", "Slow"}));
+    EXPECT_DOUBLE_EQ(session.now(), 100);
+    session.AdvanceTo(100);
+    EXPECT_EQ(log.back(), "Other");
+    EXPECT_THROW(session.AdvanceTicks("W", "Fast", 1), ScriptError);
+    EXPECT_THROW(session.AdvanceTicks("W", "Nowhere", 1), ScriptError);
+}
+
+TEST_F(RuntimeTest, AdvancingUntilAConditionStopsAtTheInstantItHoldsOrWhenNoTickIsLeft) {
+    window->Slow.SetEnabled(true);
+    EXPECT_TRUE(session.AdvanceUntil([&] { return log.size() == 3; }));
+    EXPECT_DOUBLE_EQ(session.now(), 150);
+    window->Slow.SetEnabled(false);
+    EXPECT_FALSE(session.AdvanceUntil([&] { return log.size() == 4; }));
+}
+
+TEST_F(RuntimeTest, TheSessionReportsEveryTickAndThenEachInstantWhoseTicksAreAllDelivered) {
+    window->Slow.SetEnabled(true);
+    window->Other.SetEnabled(true);
+    session.afterTick = [&] { log.push_back("after"); };
+    session.afterInstant = [&] { log.push_back("instant " + std::to_string(session.now())); };
+    AdvanceTo(60);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Slow", "after", "Other", "after", "instant 50.000000"}));
+    EXPECT_DOUBLE_EQ(session.now(), 60);
 }
 
 TEST_F(RuntimeTest, OverdueTimerTicksOnceAndKeepsItsPhase) {

@@ -12,6 +12,7 @@
 #include "platform/picture.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 
 namespace kelto {
 namespace {
@@ -104,6 +105,34 @@ TEST_F(TempFolder, SoundsThatAreNotWavPlayTheDefaultSound) {
     EXPECT_NE(log.find("good.res\n"), std::string::npos);
     EXPECT_NE(log.find("bad.res (default)"), std::string::npos);
     EXPECT_NE(log.find("missing.res (default)"), std::string::npos);
+}
+
+TEST(PlayableWav, KeepsWhatTheFileHoldsAndRefusesWhatIsNoWaveFile) {
+    const std::string corpus = std::string(KELTO_SOURCE_DIR) + "/fuzz/corpus/sound/";
+    const std::string beep = *ReadFile(corpus + "beep.wav");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"a wave file", beep, true},
+        {"cut off in its data", beep.substr(0, beep.size() / 2), true},
+        {"a data chunk longer than the file", *ReadFile(corpus + "data-chunk-longer-than-file.wav"),
+         true},
+        {"cut off before its data", beep.substr(0, 40), false},
+        {"not RIFF", "RIFX" + beep.substr(4), false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::string> wav = PlayableWav(c.bytes);
+        EXPECT_EQ(wav.has_value(), c.plays);
+        // Never longer than the file: every chunk length is cut to what is there.
+        if (wav) {
+            EXPECT_LE(wav->size(), c.bytes.size() + 2);
+        }
+    }
 }
 
 TEST_F(TempFolder, PicturesOfTheSameBytesShareOneDecodingAndAChangedFileGivesTheNewPicture) {

@@ -59,20 +59,22 @@ inline std::vector<Finding> CheckMapLines(std::vector<std::string> lines, LevelM
 inline std::vector<Finding> CheckMapGeometry(const LevelMapData& map) {
     std::vector<Finding> out;
     for (int level = 1; level <= map.LevelCount; ++level) {
-        for (int screen = 1; screen <= kScreens; ++screen) {
+        for (int screen = 1; screen <= kScreensPerLevel; ++screen) {
             const std::string where =
                 "level " + std::to_string(level) + " screen " + std::to_string(screen);
             bool leftEdgeFloor = false;
-            for (int i = 1; i <= kBlocks; ++i) {
+            for (int i = 1; i <= kBlocksPerScreen; ++i) {
                 const Block a = MapBlock(map, level, screen, i);
                 if (!a.used()) continue;
                 const std::string name = where + " block " + std::to_string(i);
                 if (a.left < 0 || a.top < 0 || a.right() > kFieldWidth ||
                     a.bottom() > kFieldHeight) {
-                    out.push_back({false, name + " reaches outside the field (8000 x 5295)"});
+                    out.push_back({false, name + " reaches outside the field (" +
+                                              std::to_string(kFieldWidth) + " x " +
+                                              std::to_string(kFieldHeight) + ")"});
                 }
                 if (a.left <= kHeroWidth && a.right() >= 0) leftEdgeFloor = true;
-                for (int j = i + 1; j <= kBlocks; ++j) {
+                for (int j = i + 1; j <= kBlocksPerScreen; ++j) {
                     const Block b = MapBlock(map, level, screen, j);
                     if (!b.used()) continue;
                     if (a.left < b.right() && b.left < a.right() && a.top < b.bottom() &&

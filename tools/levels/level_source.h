@@ -12,12 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kelto::levels {
+#include "game/constants.h"
 
-constexpr int kScreens = 10;
-constexpr int kBlocks = 10;
-constexpr int kFieldWidth = 8000;
-constexpr int kFieldHeight = 5295;
+namespace kelto::levels {
 
 struct Block {
     int left = 0, top = 0, width = 0, height = 0;
@@ -28,12 +25,12 @@ struct Block {
 };
 
 struct Screen {
-    std::array<Block, kBlocks> blocks{};  // blocks[0] is block 1
+    std::array<Block, kBlocksPerScreen> blocks{};  // blocks[0] is block 1
     int count = 0;
 };
 
 struct Level {
-    std::array<Screen, kScreens> screens{};  // screens[0] is screen 1
+    std::array<Screen, kScreensPerLevel> screens{};  // screens[0] is screen 1
 };
 
 struct SourceError {
@@ -45,7 +42,7 @@ struct SourceError {
 // none were added.
 inline Level ParseLevelSource(std::string_view text, std::vector<SourceError>& errors) {
     Level level;
-    std::array<bool, kScreens> seen{};
+    std::array<bool, kScreensPerLevel> seen{};
     int screen = 0;
     int lineNumber = 0;
     std::size_t pos = 0;
@@ -71,8 +68,9 @@ inline Level ParseLevelSource(std::string_view text, std::vector<SourceError>& e
         };
         if (w[0] == "screen") {
             long n = 0;
-            if (w.size() != 2 || !number(w[1], n) || n < 1 || n > kScreens) {
-                errors.push_back({lineNumber, "expected `screen N` with N from 1 to 10"});
+            if (w.size() != 2 || !number(w[1], n) || n < 1 || n > kScreensPerLevel) {
+                errors.push_back({lineNumber, "expected `screen N` with N from 1 to " +
+                                                  std::to_string(kScreensPerLevel)});
                 continue;
             }
             if (seen[n - 1]) errors.push_back({lineNumber, "screen " + w[1] + " given twice"});
@@ -98,15 +96,15 @@ inline Level ParseLevelSource(std::string_view text, std::vector<SourceError>& e
             continue;
         }
         Screen& s = level.screens[screen - 1];
-        if (s.count == kBlocks) {
-            errors.push_back(
-                {lineNumber, "more than 10 blocks on screen " + std::to_string(screen)});
+        if (s.count == kBlocksPerScreen) {
+            errors.push_back({lineNumber, "more than " + std::to_string(kBlocksPerScreen) +
+                                              " blocks on screen " + std::to_string(screen)});
             continue;
         }
         s.blocks[s.count++] = {static_cast<int>(v[0]), static_cast<int>(v[1]),
                                static_cast<int>(v[2]), static_cast<int>(v[3])};
     }
-    for (int i = 0; i < kScreens; ++i) {
+    for (int i = 0; i < kScreensPerLevel; ++i) {
         if (!seen[i]) errors.push_back({0, "screen " + std::to_string(i + 1) + " is missing"});
     }
     return level;

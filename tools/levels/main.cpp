@@ -84,8 +84,8 @@ int Build(const std::string& srcDir, const std::string& outMap) {
             failed = true;
         }
     }
-    if (levels.size() > 20) {
-        std::cerr << "kelto-levels: the game holds at most 20 levels\n";
+    if (levels.size() > kMaxLevels) {
+        std::cerr << "kelto-levels: the game holds at most " << kMaxLevels << " levels\n";
         return 1;
     }
     if (failed) return 1;
@@ -117,6 +117,11 @@ bool LeavesToTheLeft(Player& p, int level, bool jump) {
     return false;
 }
 
+// "what (left, top)"
+std::string Place(const std::string& what, int left, int top) {
+    return what + " (" + std::to_string(left) + ", " + std::to_string(top) + ")";
+}
+
 std::vector<Finding> CheckStarts(const std::string& map, const std::string& dataDir, int count) {
     std::vector<Finding> out;
     ProgramFolderCopy folder(dataDir, map);
@@ -126,17 +131,20 @@ std::vector<Finding> CheckStarts(const std::string& map, const std::string& data
         std::vector<std::pair<std::string, Start>> starts;
         // Level 1 begins with a new game; every other level where the level before it ends.
         if (level == 1)
-            starts.push_back({"the new-game start (480, 3420)", {1, true}});
+            starts.push_back(
+                {Place("the new-game start", kNewGameStartLeft, kNewGameStartTop), {1, true}});
         else
-            starts.push_back({"the level start (300, 3900)", {level, false}});
+            starts.push_back(
+                {Place("the level start", kLevelStartLeft, kLevelStartTop), {level, false}});
         for (const auto& [name, start] : starts) {
-            if (!start.newGame) folder.WriteSave(level, 1, 300, 3900);
+            if (!start.newGame) folder.WriteSave(level, 1, kLevelStartLeft, kLevelStartTop);
             const long settle = OpenAtStart(p, start);
             if (settle < 0) {
                 out.push_back({false, where + name + " has no floor: the hero falls out"});
                 continue;
             }
-            if (start.newGame && (settle != 1 || p.stand().top != 3420)) {
+            if (start.newGame && (settle != 1 || p.stand().top != kNewGameStartTop)) {
+                // The hero's feet, 480 twips below its top, stand on the floor's top at 3900.
                 out.push_back({false, where + name + " does not stand on a floor at 3900"});
             }
             if (LeavesToTheLeft(p, level, false)) {
@@ -183,9 +191,15 @@ int Check(const std::string& map, const std::string& dataDir) {
 
 // ---- render ----
 
-constexpr int kScreenPx = kFieldWidth / 15;  // 533: the play field's width in pixels
-constexpr int kFieldPx = kFieldHeight / 15;  // 353
-constexpr int kFieldTopPx = 360 / 15;        // the play field's top in the game window
+constexpr int Px(int twips) {
+    return static_cast<int>(twips / kTwipsPerPixel);
+}
+constexpr int kScreenPx = Px(kFieldWidth);  // 533: the play field's width in pixels
+constexpr int kFieldPx = Px(kFieldHeight);  // 353
+constexpr int kFieldTopPx = Px(kFieldTop);  // the play field's top in the game window
+// The middle of the hero's picture (375 x 480 twips), where the drawn path runs.
+constexpr double kHeroMiddleX = 187.5;
+constexpr double kHeroMiddleY = 240;
 
 struct Track {
     std::vector<PathPoint> points;
@@ -221,17 +235,24 @@ Track RunScript(const std::string& map, const std::string& dataDir, const std::s
     p.SetTickObserver([&] {
         if (p.level() != level) return;
         const PathPoint pt = here();
-        if (pt.screen < 1 || pt.screen > kScreens) return;
+        if (pt.screen < 1 || pt.screen > kScreensPerLevel) return;
         track.points.push_back(pt);
     });
+    // The script may open the game window itself (from the main menu, through the splash
+    // window); once the window has been open and is gone again, the path is over.
+    bool gameOpened = false;
     for (const replay::Command& c : replay::ParseScript(*text)) {
-        if (!p.running() && c.verb != "show" && c.verb != "set" && c.verb != "answer") break;
+        if (p.ended() || (gameOpened && !p.running())) break;
         if (c.verb == "keydown" && c.args.size() == 1 && c.args[0] == "38" && p.running() &&
             !Модуль1::InAir && p.level() == level)
             track.jumps.push_back(here());
-        if (!p.Command(c.verb, c.args))
-            throw std::runtime_error("line " + std::to_string(c.line) + ": not understood");
+        try {
+            p.Command(c);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("line " + std::to_string(c.line) + ": " + e.what());
+        }
         if (p.outcome().levelComplete || p.outcome().gameComplete) track.finished = true;
+        gameOpened = gameOpened || p.running();
     }
     return track;
 }
@@ -240,7 +261,7 @@ int Render(const std::string& map, int level, const std::string& out, const std:
            const std::string& dataDir) {
     ProgramFolderCopy folder(dataDir, map);
     const Start start{level, level == 1};
-    if (!start.newGame) folder.WriteSave(level, 1, 300, 3900);
+    if (!start.newGame) folder.WriteSave(level, 1, kLevelStartLeft, kLevelStartTop);
     Player p(folder);
     if (start.newGame)
         p.StartNewGame();
@@ -249,8 +270,8 @@ int Render(const std::string& map, int level, const std::string& out, const std:
     Игра& g = p.game();
     const Stand heroStart = p.stand();
 
-    Canvas all(kScreenPx * kScreens, kFieldPx);
-    for (int s = 1; s <= kScreens; ++s) {
+    Canvas all(kScreenPx * kScreensPerLevel, kFieldPx);
+    for (int s = 1; s <= kScreensPerLevel; ++s) {
         // Screen 1 stays as the window load built it (for a new game, blocks 1 and 2 of the
         // layout).
         if (s > 1) g.PlaceBlocks(level, s, 1);
@@ -275,8 +296,9 @@ int Render(const std::string& map, int level, const std::string& out, const std:
         const Track track = RunScript(map, dataDir, script, level);
         auto px = [](const PathPoint& pt) {
             return std::pair<int, int>{
-                int(std::lround(((pt.screen - 1) * double(kFieldWidth) + pt.left + 187.5) / 15)),
-                int(std::lround((pt.top + 240) / 15))};
+                int(std::lround(((pt.screen - 1) * double(kFieldWidth) + pt.left + kHeroMiddleX) /
+                                kTwipsPerPixel)),
+                int(std::lround((pt.top + kHeroMiddleY) / kTwipsPerPixel))};
         };
         for (size_t i = 1; i < track.points.size(); ++i) {
             auto [x1, y1] = px(track.points[i - 1]);
@@ -304,7 +326,7 @@ int SolveCommand(const std::string& map, int level, const std::string& out,
                  const std::string& dataDir, double seconds) {
     ProgramFolderCopy folder(dataDir, map);
     const Start start{level, level == 1};
-    if (!start.newGame) folder.WriteSave(level, 1, 300, 3900);
+    if (!start.newGame) folder.WriteSave(level, 1, kLevelStartLeft, kLevelStartTop);
     const auto began = std::chrono::steady_clock::now();
     const Solution s = Solve(folder, start, seconds);
     const double took =

@@ -10,6 +10,7 @@
 #include "game/Модуль1.h"
 #include "platform/files.h"
 #include "platform/picture.h"
+#include "tools/replay/interpreter.h"
 
 namespace kelto::levels {
 
@@ -58,7 +59,7 @@ public:
     int ShowMessageBox(const std::string& prompt, int style, const std::string& title) override {
         if (prompt == "Вы прошли уровень!") outcome.levelComplete = true;
         if (prompt == "Вы прошли игру!") outcome.gameComplete = true;
-        const bool yesNo = style % 16 == 4;
+        const bool yesNo = HasYesNo(style);
         if (yesNo) outcome.fellOut = true;
         if (pendingAnswers() > 0) return HeadlessBackend::ShowMessageBox(prompt, style, title);
         return yesNo ? kNo : kOk;
@@ -69,27 +70,26 @@ public:
 
 Player::Player(const ProgramFolderCopy& folder) : folder_(folder) {}
 
-Player::~Player() {
-    runtime_.reset();
-    backend_.reset();
-}
+Player::~Player() = default;
 
 void Player::Begin(int startFromSave, bool showGame) {
-    runtime_.reset();
-    backend_ = std::make_unique<Backend>();
+    interpreter_.reset();
+    session_.reset();
     SetProgramFolder(folder_.path());
-    // A fresh program: every shared variable unassigned.
-    using namespace Модуль1;
-    JumpSpeed = JumpStartSpeed = FallSpeed = Gravity = WalkStep = 0;
-    CurrentLevel = Модуль1::StartFromSave = CurrentScreen = 0;
-    InAir = MenuOpen = Busy = FacingLeft = false;
     startFromSave_ = startFromSave;
-    runtime_ = std::make_unique<Runtime>(*backend_);
-    RegisterProgramWindows(*runtime_);
-    StartProgram(*runtime_);
+    auto backend = std::make_unique<Backend>();
+    backend_ = backend.get();
+    // A fresh program: every shared variable unassigned.
+    session_ = std::make_unique<HeadlessSession>(std::move(backend), PrepareProgram);
+    session_->afterInstant = [this] {
+        if (observer_ && running()) observer_();
+    };
+    interpreter_ = std::make_unique<replay::Interpreter>(*session_, g_nullStream);
+    Runtime& rt = session_->runtime();
+    StartProgram(rt);
     if (!showGame) return;
     Модуль1::StartFromSave = static_cast<int16_t>(startFromSave);
-    runtime_->Deliver([&] { runtime_->Show("Игра"); });
+    rt.Deliver([&] { rt.Show("Игра"); });
     if (!running()) throw std::runtime_error("the game window did not open");
 }
 
@@ -104,11 +104,15 @@ void Player::StartProgramOnly() {
 }
 
 bool Player::running() const {
-    return runtime_ && !runtime_->ended() && runtime_->Find("Игра") != nullptr;
+    return session_ && !session_->ended() && session_->runtime().Find("Игра") != nullptr;
+}
+
+bool Player::ended() const {
+    return !session_ || session_->ended();
 }
 
 Игра& Player::game() const {
-    Window* w = runtime_ ? runtime_->Find("Игра") : nullptr;
+    Window* w = session_ ? session_->runtime().Find("Игра") : nullptr;
     if (!w) throw std::runtime_error("the game window is not loaded");
     return static_cast<Игра&>(*w);
 }
@@ -138,7 +142,7 @@ void Player::ResetOutcome() {
 void Player::Restore(int level, const Stand& s) {
     if (!running()) Begin(startFromSave_);
     ResetOutcome();
-    runtime_->Deliver([&] {
+    session_->runtime().Deliver([&] {
         using namespace Модуль1;
         Игра& g = game();
         g.Timer1.SetEnabled(false);
@@ -164,64 +168,19 @@ void Player::Restore(int level, const Stand& s) {
 }
 
 void Player::Wait(double ms) {
-    Runtime& rt = *runtime_;
-    const double target = backend_->NowMs() + ms;
-    while (!rt.ended()) {
-        Timer* t = rt.NextDueTimer();
-        if (!t || t->due() > target) break;
-        backend_->SetNow(std::max(backend_->NowMs(), t->due()));
-        rt.RunDueTimers();
-        if (observer_ && running()) observer_();
-    }
-    if (!rt.ended()) backend_->SetNow(target);
+    session_->AdvanceBy(ms);
 }
 
 void Player::KeyDown(int code) {
-    runtime_->KeyDown(code);
+    session_->runtime().KeyDown(code);
 }
 void Player::KeyUp(int code) {
-    runtime_->KeyUp(code);
+    session_->runtime().KeyUp(code);
 }
 
-namespace {
-constexpr const char* kModule = "Модуль1.";
-}
-
-bool Player::Command(const std::string& verb, const std::vector<std::string>& args) {
-    Runtime& rt = *runtime_;
-    if (verb == "wait" && args.size() == 1) {
-        Wait(std::stod(args[0]));
-    } else if (verb == "keydown" && args.size() == 1) {
-        KeyDown(std::stoi(args[0]));
-    } else if (verb == "keyup" && args.size() == 1) {
-        KeyUp(std::stoi(args[0]));
-    } else if (verb == "answer" && args.size() == 1) {
-        backend_->QueueAnswer(args[0] == "yes" ? kYes : args[0] == "no" ? kNo : kOk);
-    } else if (verb == "show" && args.size() == 1) {
-        rt.Deliver([&] { rt.Show(args[0]); });
-    } else if (verb == "set" && args.size() == 2 && args[0].rfind(kModule, 0) == 0) {
-        const Window::Variable* v =
-            rt.FindModuleVariable("Модуль1", args[0].substr(std::string_view(kModule).size()));
-        if (!v) return false;
-        rt.Deliver([&] { v->set(Value{std::stod(args[1])}); });
-    } else if (verb == "ticks" && args.size() == 2) {
-        const auto dot = args[0].find('.');
-        if (dot == std::string::npos) return false;
-        Window* w = rt.Find(args[0].substr(0, dot));
-        Timer* ours = w ? w->FindTimer(args[0].substr(dot + 1)) : nullptr;
-        if (!ours) return false;
-        const uint64_t goal = ours->tickCount() + std::stoull(args[1]);
-        while (ours->tickCount() < goal && !rt.ended()) {
-            if (!ours->Enabled()) return false;
-            Wait(ours->due() - backend_->NowMs());
-        }
-    } else if (verb == "state" || verb == "print" || verb == "screenshot" || verb == "time" ||
-               verb == "date" || verb == "focus") {
-        // Nothing here moves the hero.
-    } else {
-        return false;
-    }
-    return true;
+void Player::Command(const replay::Command& c) {
+    if (replay::FindCommand(c.verb)->reportsOnly) return;
+    interpreter_->Run(c);
 }
 
 }  // namespace kelto::levels

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
-#include "platform/runtime.h"
+#include "platform/headless/session.h"
+#include "tools/replay/script.h"
 
 namespace kelto {
 class Игра;
+}
+
+namespace kelto::replay {
+class Interpreter;
 }
 
 namespace kelto::levels {
@@ -74,11 +78,12 @@ public:
     void Wait(double ms);
     void KeyDown(int code);
     void KeyUp(int code);
-    // Runs a script command the way kelto-replay does (show, set, wait, ticks, keydown, keyup,
-    // answer); other commands are ignored. False when it is not understood.
-    bool Command(const std::string& verb, const std::vector<std::string>& args);
+    // Runs a script command through kelto-replay's interpreter; the commands that only report
+    // what the program shows are passed over.
+    void Command(const replay::Command& c);
 
     bool running() const;  // the game window is loaded and the program has not ended
+    bool ended() const;    // the program has ended
     Игра& game() const;
     Stand stand() const;
     int level() const;
@@ -86,7 +91,7 @@ public:
     const Outcome& outcome() const;
     void ResetOutcome();
 
-    // Called after every tick of the game window's motion timers.
+    // Called once the ticks of an instant are delivered, while the game window is open.
     void SetTickObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
 private:
@@ -94,8 +99,9 @@ private:
     void Begin(int startFromSave, bool showGame = true);
     const ProgramFolderCopy& folder_;
     int startFromSave_ = 0;
-    std::unique_ptr<Backend> backend_;
-    std::unique_ptr<Runtime> runtime_;
+    Backend* backend_ = nullptr;  // owned by the session
+    std::unique_ptr<HeadlessSession> session_;
+    std::unique_ptr<replay::Interpreter> interpreter_;
     std::function<void()> observer_;
 };
 

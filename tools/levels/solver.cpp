@@ -227,7 +227,8 @@ std::string FormatScript(const Start& start, const Solution& s) {
                       ": key presses that finish it, found by kelto-levels solve (" +
                       std::to_string(s.ticks) + " ticks, " + std::to_string(s.jumps) + " jumps).\n";
     if (!start.newGame) {
-        const std::string save = FormatSave({1, static_cast<int16_t>(start.level), 300, 3900});
+        const std::string save =
+            FormatSave({1, static_cast<int16_t>(start.level), kLevelStartLeft, kLevelStartTop});
         out += "# setup: printf '" + PrintfBytes(save) + "' > Data/Kelto.sav\n";
         out += "set Модуль1.StartFromSave 1\n";
     }

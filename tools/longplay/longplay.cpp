@@ -31,10 +31,11 @@
 #include <tuple>
 
 #include "app/program.h"
+#include "game/constants.h"
 #include "game/save_file.h"
 #include "game/Модуль1.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
+#include "platform/headless/session.h"
 
 namespace kelto::longplay {
 namespace {
@@ -42,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kHourMs = 3600.0 * 1000;
+constexpr int kShippedLevels = 10;  // the levels of the shipped map
 
 struct Failure {
     std::string what;
@@ -87,9 +89,9 @@ public:
     int ShowMessageBox(const std::string& prompt, int style, const std::string& title) override {
         ++messages[prompt];
         // With good data files the only complaint possible is a load before any save.
-        if ((style & 0x70) == kCritical && prompt != "Игра не была сохранена!")
+        if (MsgIcon(style) == kCritical && prompt != "Игра не была сохранена!")
             throw Failure{"message \"" + prompt + "\" (" + title + ")"};
-        if (style % 16 != 4) return kOk;
+        if (!HasYesNo(style)) return kOk;
         double yes = 0.5;
         if (prompt.find("Вы упали") != std::string::npos) yes = 0.7;
         if (player_.asking == Player::Asking::Exit) yes = 0.05;
@@ -156,7 +158,8 @@ private:
     std::string Clock() const {
         std::ostringstream s;
         s.precision(3);
-        s << std::fixed << playedMs_ / kHourMs << " h";
+        const double ms = backend_ ? runStartMs_ + backend_->NowMs() : playedMs_;
+        s << std::fixed << ms / kHourMs << " h";
         return s.str();
     }
 
@@ -183,15 +186,20 @@ private:
     // One run of the program, from the main menu until it ends or the time is up.
     void PlayOneRun() {
         ++runs_;
-        runtime_.reset();
-        auto messages = backend_ ? backend_->messages : std::map<std::string, long>{};
-        const long sounds = backend_ ? backend_->sounds : 0;
-        backend_ = std::make_unique<PlayBackend>(sink_, player_);
-        backend_->messages = messages;
-        backend_->sounds = sounds;
-        runtime_ = std::make_unique<Runtime>(*backend_);
-        ResetProgramState();
-        RegisterProgramWindows(*runtime_);
+        auto backend = std::make_unique<PlayBackend>(sink_, player_);
+        if (backend_) {
+            backend->messages = backend_->messages;
+            backend->sounds = backend_->sounds;
+        }
+        session_.reset();
+        backend_ = backend.get();
+        session_ = std::make_unique<HeadlessSession>(std::move(backend), PrepareProgram);
+        runtime_ = &session_->runtime();
+        session_->afterTick = [this] {
+            Sync();
+            ++ticks_;
+            Check();
+        };
         runStartMs_ = playedMs_;
         StartProgram(*runtime_);
         Check();
@@ -201,7 +209,6 @@ private:
         }
         // The memory at the end is measured with the program still running.
         if (playedMs_ >= hours_ * kHourMs) endKb_ = ResidentKb();
-        runtime_.reset();
     }
 
     // A pause between two actions: mostly short, sometimes long.
@@ -212,17 +219,7 @@ private:
 
     // Advances the virtual clock, delivering every tick on the way, each one checked.
     void Advance(double ms) {
-        const double target = backend_->NowMs() + ms;
-        while (!runtime_->ended()) {
-            Timer* t = runtime_->NextDueTimer();
-            if (!t || t->due() > target) break;
-            backend_->SetNow(std::max(backend_->NowMs(), t->due()));
-            Sync();
-            runtime_->Deliver([t] { t->Fire(); });
-            ++ticks_;
-            Check();
-        }
-        if (!runtime_->ended()) backend_->SetNow(target);
+        session_->AdvanceBy(ms);
         Sync();
     }
 
@@ -294,8 +291,8 @@ private:
 
     // A save file for a random level and screen, with the hero somewhere above the floor.
     void WriteSave() {
-        SaveState s{static_cast<int16_t>(player_.Between(1, 10)),
-                    static_cast<int16_t>(player_.Between(1, 10)),
+        SaveState s{static_cast<int16_t>(player_.Between(1, kScreensPerLevel)),
+                    static_cast<int16_t>(player_.Between(1, kShippedLevels)),
                     static_cast<float>(player_.Between(0, 7600)),
                     static_cast<float>(player_.Between(0, 3400))};
         if (!WriteFileReplacing(DataPath("Kelto.sav"), FormatSave(s)))
@@ -351,7 +348,7 @@ private:
         if (runtime_->windows().size() > 4) throw Failure{"more than four windows loaded"};
         std::set<std::string> names;
         for (const auto& w : runtime_->windows()) {
-            if (w->unloaded) continue;
+            if (w->unloaded()) continue;
             if (!names.insert(w->name()).second) throw Failure{"two windows " + w->name()};
         }
         if (Модуль1::Busy) throw Failure{"Busy is True between events"};
@@ -385,8 +382,9 @@ private:
     Player player_;
     fs::path data_, folder_;
     std::ostream sink_{nullptr};  // the event log goes nowhere
-    std::unique_ptr<PlayBackend> backend_;
-    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<HeadlessSession> session_;
+    PlayBackend* backend_ = nullptr;  // owned by the session
+    Runtime* runtime_ = nullptr;
     double playedMs_ = 0, runStartMs_ = 0;
     long events_ = 0, inputs_ = 0, ticks_ = 0, runs_ = 0, saves_ = 0;
     long firstHourKb_ = 0, firstHourPeakKb_ = 0, endKb_ = 0;

@@ -1,7 +1,6 @@
 #include "tools/replay/script.h"
 
 #include <charconv>
-#include <map>
 #include <sstream>
 
 #include "platform/files.h"
@@ -10,43 +9,119 @@
 namespace kelto::replay {
 namespace {
 
-// Verb -> number of arguments (-1: the rest of the line is one argument after the first word).
-const std::map<std::string, int>& Arity() {
-    static const std::map<std::string, int> arity = {
-        {"wait", 1},   {"ticks", 2},      {"keydown", 1}, {"keyup", 1},     {"focus", 1},
-        {"show", 1},   {"mousedown", 2},  {"mouseup", 2}, {"mousemove", 2}, {"click", 2},
-        {"answer", 1}, {"time", 1},       {"date", 1},    {"set", -1},      {"print", 1},
-        {"state", 0},  {"screenshot", 2}, {"watch", 1},   {"file", 1},      {"pixel", 3},
-        {"boxshot", 1},
-    };
-    return arity;
-}
-
 bool IsNumber(const std::string& s) {
     return ParseGeneral(s).has_value();
 }
 
-void Check(const Command& c) {
-    auto fail = [&](const std::string& m) { throw ParseError{c.line, m}; };
-    const std::string& v = c.verb;
-    if ((v == "wait" || v == "keydown" || v == "keyup") && !IsNumber(c.args[0]))
-        fail(v + " needs a number");
-    if (v == "ticks" && !IsNumber(c.args[1])) fail("ticks needs a count");
-    if (v == "pixel" && !(IsNumber(c.args[1]) && IsNumber(c.args[2])))
-        fail("pixel needs WINDOW X Y");
-    if (v == "answer" && c.args[0] != "yes" && c.args[0] != "no" && c.args[0] != "ok")
-        fail("answer must be yes, no or ok");
-    if (v == "time" || v == "date") {
-        int a, b, d;
-        char s1, s2;
-        std::istringstream in(c.args[0]);
-        if (!(in >> a >> s1 >> b >> s2 >> d) || !in.eof())
-            fail(v + " needs " + (v == "time" ? "HH:MM:SS" : "YYYY-MM-DD"));
+[[noreturn]] void Fail(const Command& c, const std::string& message) {
+    throw ParseError{c.line, message};
+}
+
+void NeedsNumber(const Command& c) {
+    if (!IsNumber(c.args[0])) Fail(c, c.verb + " needs a number");
+}
+
+void CheckWait(const Command& c) {
+    NeedsNumber(c);
+    if (std::stod(c.args[0]) < 0) Fail(c, "wait needs a positive number");
+}
+
+void CheckTicks(const Command& c) {
+    if (!IsNumber(c.args[1])) Fail(c, "ticks needs a count");
+}
+
+void CheckPixel(const Command& c) {
+    if (!(IsNumber(c.args[1]) && IsNumber(c.args[2]))) Fail(c, "pixel needs WINDOW X Y");
+}
+
+void CheckAnswer(const Command& c) {
+    const std::string& a = c.args[0];
+    if (a != "yes" && a != "no" && a != "ok") Fail(c, "answer must be yes, no or ok");
+}
+
+// Three numbers with one separator character between each: HH:MM:SS or YYYY-MM-DD.
+void CheckThreeNumbers(const Command& c, const char* form) {
+    int a, b, d;
+    char s1, s2;
+    std::istringstream in(c.args[0]);
+    if (!(in >> a >> s1 >> b >> s2 >> d) || !in.eof()) Fail(c, c.verb + " needs " + form);
+}
+
+void CheckTime(const Command& c) {
+    CheckThreeNumbers(c, "HH:MM:SS");
+}
+void CheckDate(const Command& c) {
+    CheckThreeNumbers(c, "YYYY-MM-DD");
+}
+
+// A line with the comment cut off: a '#' outside double quotes starts one.
+std::string WithoutComment(std::string line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
+        if (line[i] == '#' && !quoted) {
+            line.resize(i);
+            break;
+        }
     }
-    if (v == "wait" && std::stod(c.args[0]) < 0) fail("wait needs a positive number");
+    return line;
+}
+
+// `set TARGET VALUE`: the value is the rest of the line, spaces and all.
+void ReadTargetAndValue(std::istringstream& in, Command& c) {
+    std::string target, rest;
+    if (!(in >> target)) Fail(c, c.verb + " needs a target and a value");
+    std::getline(in, rest);
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+    if (rest.empty()) Fail(c, c.verb + " needs a value");
+    c.args = {target, rest};
+}
+
+void ReadWords(std::istringstream& in, Command& c, const CommandSpec& spec) {
+    for (std::string word; in >> word;) c.args.push_back(word);
+    const size_t n = static_cast<size_t>(spec.words);
+    const bool withButton = spec.optionalButton && c.args.size() == n + 1 && IsNumber(c.args[n]);
+    if (c.args.size() != n && !withButton)
+        Fail(c, c.verb + " takes " + std::to_string(n) + " argument(s)");
 }
 
 }  // namespace
+
+const std::vector<CommandSpec>& Commands() {
+    using V = Verb;
+    static const std::vector<CommandSpec> commands = {
+        {V::Wait, "wait", 1, false, false, CheckWait},
+        {V::Ticks, "ticks", 2, false, false, CheckTicks},
+        {V::KeyDown, "keydown", 1, false, false, NeedsNumber},
+        {V::KeyUp, "keyup", 1, false, false, NeedsNumber},
+        {V::Focus, "focus", 1, false, false, nullptr},
+        {V::Show, "show", 1, false, false, nullptr},
+        {V::MouseDown, "mousedown", 2, true, false, nullptr},
+        {V::MouseUp, "mouseup", 2, true, false, nullptr},
+        {V::MouseMove, "mousemove", 2, true, false, nullptr},
+        {V::Click, "click", 2, true, false, nullptr},
+        {V::Answer, "answer", 1, false, false, CheckAnswer},
+        {V::Time, "time", 1, false, false, CheckTime},
+        {V::Date, "date", 1, false, false, CheckDate},
+        {V::Set, "set", kRestOfLine, false, false, nullptr},
+        {V::Print, "print", 1, false, true, nullptr},
+        {V::Watch, "watch", 1, false, true, nullptr},
+        {V::File, "file", 1, false, true, nullptr},
+        {V::State, "state", 0, false, true, nullptr},
+        {V::Screenshot, "screenshot", 2, false, true, nullptr},
+        {V::Pixel, "pixel", 3, false, true, CheckPixel},
+        {V::BoxShot, "boxshot", 1, false, true, nullptr},
+    };
+    return commands;
+}
+
+const CommandSpec* FindCommand(const std::string& verb) {
+    for (const CommandSpec& spec : Commands()) {
+        if (verb == spec.verb) return &spec;
+    }
+    return nullptr;
+}
 
 bool SplitIndexed(const std::string& word, std::string& name, int& index) {
     index = -1;
@@ -65,41 +140,20 @@ bool SplitIndexed(const std::string& word, std::string& name, int& index) {
 std::vector<Command> ParseScript(const std::string& text) {
     std::vector<Command> commands;
     int lineNo = 0;
-    for (std::string line : SplitLines(text)) {
+    for (const std::string& line : SplitLines(text)) {
         ++lineNo;
-        // A '#' outside double quotes starts a comment.
-        bool quoted = false;
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
-            if (line[i] == '#' && !quoted) {
-                line.resize(i);
-                break;
-            }
-        }
-        std::istringstream in(line);
+        std::istringstream in(WithoutComment(line));
         Command c;
         c.line = lineNo;
         if (!(in >> c.verb)) continue;
-        auto it = Arity().find(c.verb);
-        if (it == Arity().end()) throw ParseError{lineNo, "unknown command '" + c.verb + "'"};
-        if (it->second < 0) {
-            std::string target, rest;
-            if (!(in >> target)) throw ParseError{lineNo, c.verb + " needs a target and a value"};
-            std::getline(in, rest);
-            rest.erase(0, rest.find_first_not_of(" \t"));
-            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-            if (rest.empty()) throw ParseError{lineNo, c.verb + " needs a value"};
-            c.args = {target, rest};
-        } else {
-            std::string word;
-            while (in >> word) c.args.push_back(word);
-            // Mouse commands take an optional button number.
-            const bool mouse = c.verb.rfind("mouse", 0) == 0 || c.verb == "click";
-            const size_t n = static_cast<size_t>(it->second);
-            if (!(c.args.size() == n || (mouse && c.args.size() == n + 1 && IsNumber(c.args[n]))))
-                throw ParseError{lineNo, c.verb + " takes " + std::to_string(n) + " argument(s)"};
-        }
-        Check(c);
+        const CommandSpec* spec = FindCommand(c.verb);
+        if (!spec) Fail(c, "unknown command '" + c.verb + "'");
+        c.kind = spec->kind;
+        if (spec->words == kRestOfLine)
+            ReadTargetAndValue(in, c);
+        else
+            ReadWords(in, c, *spec);
+        if (spec->check) spec->check(c);
         commands.push_back(std::move(c));
     }
     return commands;

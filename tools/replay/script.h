@@ -1,13 +1,40 @@
 #pragma once
-// The kelto-replay script language: one command a line, '#' starts a comment.
+// The kelto-replay script language: one command a line, '#' starts a comment. The table of
+// commands below is the whole language: the parser reads it, the interpreter runs each entry,
+// docs/replay.md documents each entry.
 #include <string>
 #include <vector>
 
 namespace kelto::replay {
 
+enum class Verb {
+    Wait,
+    Ticks,
+    KeyDown,
+    KeyUp,
+    Focus,
+    Show,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    Click,
+    Answer,
+    Time,
+    Date,
+    Set,
+    Print,
+    Watch,
+    File,
+    State,
+    Screenshot,
+    Pixel,
+    BoxShot,
+};
+
 struct Command {
     int line = 0;                   // 1-based line in the script
-    std::string verb;               // wait, ticks, keydown, ...
+    Verb kind = Verb::Wait;         // what the verb means
+    std::string verb;               // the word: wait, ticks, keydown, ...
     std::vector<std::string> args;  // words after the verb; for set, the value is the last one
 };
 
@@ -15,6 +42,23 @@ struct ParseError {
     int line;
     std::string message;
 };
+
+struct CommandSpec {
+    Verb kind;
+    const char* verb;
+    // Words after the verb. kRestOfLine: a target word, then the rest of the line is one value.
+    int words;
+    bool optionalButton;  // a mouse button number may follow the words
+    // Only reports what the program shows (or prepares a report); never changes the program.
+    bool reportsOnly;
+    // Refuses malformed arguments with a ParseError; null when the count of words is all.
+    void (*check)(const Command&);
+};
+inline constexpr int kRestOfLine = -1;
+
+// Every command, in the order docs/replay.md lists them.
+const std::vector<CommandSpec>& Commands();
+const CommandSpec* FindCommand(const std::string& verb);
 
 // Parses a whole script; throws ParseError on an unknown command or malformed arguments.
 std::vector<Command> ParseScript(const std::string& text);

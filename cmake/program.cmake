@@ -1,0 +1,9 @@
+# The program's libraries, the program and its tools: the same list natively and for the web.
+enable_testing()
+include(cmake/embed.cmake)
+add_subdirectory(platform)
+add_subdirectory(game)
+add_subdirectory(shell)
+add_subdirectory(about)
+add_subdirectory(app)
+add_subdirectory(tools)

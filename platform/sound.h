@@ -1,0 +1,18 @@
+#pragma once
+// Sound files: the checks a file passes before a backend plays it.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace kelto {
+
+// A larger sound file is not read at all (it plays the default sound).
+inline constexpr size_t kMaxSoundFileBytes = 16u << 20;
+
+// The file's bytes as a wave file a backend can play: rebuilt from its "fmt " and "data" chunks,
+// each length cut to the bytes the file really holds, so that no decoder allocates for a length
+// that is not there (a cut-off file still plays as far as it goes). Nothing when the bytes are not
+// a RIFF WAVE file with both chunks, or decode to no sound.
+std::optional<std::string> PlayableWav(const std::string& bytes);
+
+}  // namespace kelto
