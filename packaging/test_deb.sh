@@ -38,16 +38,17 @@ if [ -n "${KELTO_DEB_INNER:-}" ]; then
     sleep 0.05
   done
 
-  # A new game's save, and what the game window shows after loading a save of screen 2.
+  # A new game's save, and what the game window shows for it and for a save of screen 2.
   new_game_save=$'!!\r\n480\r\n3420\r\n'
   screen2_save=$'"!\r\n480\r\n3420\r\n'
   mkdir -p "$work/headless/Data"
   cp -r "$root/Data/." "$work/headless/Data/"
   printf '%s' "$screen2_save" > "$work/headless/Data/Kelto.sav"
   printf '%s\n' "click Form1 Label3" "wait 3000" "screenshot Игра $work/screen2.png" \
-    > "$work/screen2.script"
-  "$replay" --folder "$work/headless" "$work/screen2.script" > "$work/headless.out" 2>&1 \
-    || { cat "$work/headless.out" >&2; fail "headless picture of screen 2"; }
+    "keydown 27" "click Form1 Label4" "wait 3000" "screenshot Игра $work/new.png" \
+    > "$work/pictures.script"
+  "$replay" --folder "$work/headless" "$work/pictures.script" > "$work/headless.out" 2>&1 \
+    || { cat "$work/headless.out" >&2; fail "headless pictures"; }
 
   save=$home/.local/share/kelto/Kelto.sav
   runuser -u "$user" -- test -w /usr/share/games/kelto/Data && fail "the data is writable"
@@ -92,6 +93,9 @@ if [ -n "${KELTO_DEB_INNER:-}" ]; then
   [ "$(stat -c '%U' "$save")" = "$user" ] || fail "the save file belongs to $(stat -c %U "$save")"
   find /usr/share/games/kelto -name 'Kelto.sav*' | grep -q . && fail "a save in the data folder"
   echo "F5: $save holds a new game's bytes"
+  press "$game" F8
+  "$probe" match "$game" 10 "$work/new.png" || fail "F8 did not show the saved start"
+  [ "$("$probe" count "Файл не найден")" = 0 ] || fail "F8 found no save"
   # The save now says screen 2: F8 shows that screen.
   runuser -u "$user" -- sh -c 'printf "%s" "$1" > "$2"' sh "$screen2_save" "$save"
   press "$game" F8
