@@ -122,7 +122,7 @@ if [ -n "${KELTO_DEB_INNER:-}" ]; then
   exit 0
 fi
 
-[ "$(id -u)" = 0 ] || exec sudo "$0" "$@"
+[ "$(id -u)" = 0 ] || exec sudo bash "$0" "$@"
 for f in "$probe" "$replay"; do [ -x "$f" ] || fail "no $f: build the ordinary tree first"; done
 
 # The package, by the README's command.

@@ -79,14 +79,13 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Flushes a folder's entries (a rename in it) to disk. File systems that cannot sync a folder
-// say EINVAL; there is nothing more to do then.
-bool SyncFolder(const std::string& folder) {
+// Flushes a folder's entries (a rename in it) to disk, as far as the folder lets itself be
+// opened and the file system can sync a folder.
+void SyncFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    if (fd < 0) return;
+    ::fsync(fd);
     ::close(fd);
-    return ok;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -202,8 +201,10 @@ bool WriteFileReplacing(const std::string& path, std::string_view content) {
         ::unlink(temp.c_str());
         return false;
     }
-    // The new name lasts only once the folder is on disk too.
-    return SyncFolder(FolderOf(path));
+    // The new name lasts through a crash only once the folder is on disk too. The new file is in
+    // place by now: a folder that cannot be flushed is no reason to report the save as failed.
+    SyncFolder(FolderOf(path));
+    return true;
 }
 
 void InjectWriteFault(WriteFault fault) {

@@ -47,10 +47,10 @@ std::optional<std::string> ReadFile(const std::string& path, size_t limit = 64u 
 std::vector<std::string> SplitLines(std::string_view text);
 
 // Writes a file as a whole: into a temporary file of its own beside it (so that two programs
-// saving at once never share one), flushed to disk, renamed over the old one, and the folder
-// flushed too. On any failure the old file is left as it was, no temporary file stays behind and
-// false is returned. When several writers race, the last rename wins and the file holds one whole
-// content.
+// saving at once never share one), flushed to disk, renamed over the old one, and then the folder
+// flushed too (where it can be: the new file is in place by then). On any failure the old file is
+// left as it was, no temporary file stays behind and false is returned. When several writers race,
+// the last rename wins and the file holds one whole content.
 bool WriteFileReplacing(const std::string& path, std::string_view content);
 
 // Test-only switch to make WriteFileReplacing fail at a chosen step.
