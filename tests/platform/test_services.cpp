@@ -1,6 +1,7 @@
 // Random numbers, files, and pictures and sounds recognised by their content.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,34 +103,71 @@ TEST_F(TempFolder, ReplacingWriteKeepsTheOldFileWhenAnyStepFails) {
 }
 
 // Two copies of the program saving into one folder at once: each write succeeds, and a reader
-// only ever finds one whole content, never a mix or a half.
-TEST_F(TempFolder, TwoWritersAtOnceEachSucceedAndTheFileAlwaysHoldsOneWholeContent) {
-    const std::string file = path("Kelto.sav");
+// only ever finds one whole content, never a mix or a half. The writers are two processes (two
+// copies of the program) or two threads.
+class TwoWriters : public TempFolder, public ::testing::WithParamInterface<bool> {
+protected:
     const std::string first = "!!\r\n480\r\n3420\r\n";
     const std::string second = "*#\r\n" + std::string(5000, '7') + "\r\n-30\r\n";
+    static constexpr int kWrites = 200;
+
+    // Writes the content kWrites times; the number of writes that failed.
+    int Write(const std::string& file, const std::string& content) const {
+        int failures = 0;
+        for (int i = 0; i < kWrites; ++i) failures += WriteFileReplacing(file, content) ? 0 : 1;
+        return failures;
+    }
+};
+
+TEST_P(TwoWriters, EachSucceedsAndTheFileAlwaysHoldsOneWholeContent) {
+    const bool processes = GetParam();
+    const std::string file = path("Kelto.sav");
     ASSERT_TRUE(WriteFileReplacing(file, first));
     std::atomic<int> failures{0}, running{2};
-    auto writer = [&](const std::string& content) {
-        for (int i = 0; i < 200; ++i) {
-            if (!WriteFileReplacing(file, content)) ++failures;
+    std::vector<std::thread> threads;
+    std::vector<pid_t> children;
+    for (const std::string* content : {&first, &second}) {
+        if (processes) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) ::_exit(Write(file, *content) == 0 ? 0 : 1);
+            children.push_back(pid);
+        } else {
+            threads.emplace_back([&, content] {
+                failures += Write(file, *content);
+                --running;
+            });
         }
-        --running;
+    }
+    auto writing = [&] {
+        if (!processes) return running > 0;
+        for (pid_t& pid : children) {
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+                pid = 0;
+            }
+        }
+        return std::any_of(children.begin(), children.end(), [](pid_t p) { return p > 0; });
     };
-    std::thread a(writer, first), b(writer, second);
     int reads = 0, odd = 0;
-    while (running > 0) {
+    while (writing()) {
         auto now = ReadFile(file);
         ++reads;
         if (!now || (*now != first && *now != second)) ++odd;
     }
-    a.join();
-    b.join();
+    for (std::thread& t : threads) t.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(odd, 0) << "of " << reads << " reads";
     const std::string last = *ReadFile(file);
     EXPECT_TRUE(last == first || last == second);
     EXPECT_EQ(Names(dir), std::vector<std::string>{"Kelto.sav"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, TwoWriters, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Processes" : "Threads";
+                         });
 
 // Sets an environment variable (or unsets it: nullopt) for the life of the object.
 class ScopedEnv {
