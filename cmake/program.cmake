@@ -6,4 +6,7 @@ add_subdirectory(game)
 add_subdirectory(shell)
 add_subdirectory(about)
 add_subdirectory(app)
-add_subdirectory(tools)
+# The package build (KELTO_DEB) makes the program alone.
+if(NOT KELTO_DEB)
+  add_subdirectory(tools)
+endif()

@@ -7,8 +7,11 @@
 namespace kelto {
 namespace {
 
-std::string SavePath() {
-    return DataPath("Kelto.sav");
+// The new file replaces the old one only once it is safely on disk; the save folder is made
+// first where it may not exist yet (the installed layout's folder in the user's home).
+bool WriteSaveFile(const std::string& bytes) {
+    const std::string path = SavePath();
+    return !path.empty() && MakeFolderFor(path) && WriteFileReplacing(path, bytes);
 }
 
 }  // namespace
@@ -18,8 +21,7 @@ void Игра::SaveCommand() {
     Busy = true;
     const std::string bytes =
         FormatSave({CurrentScreen, CurrentLevel, Picture5.Left.get(), Picture5.Top.get()});
-    // The new file replaces the old one only once it is safely on disk.
-    if (WriteFileReplacing(SavePath(), bytes)) {
+    if (WriteSaveFile(bytes)) {
         Label7.Visible = true;
         Сохр.SetEnabled(true);
     } else {

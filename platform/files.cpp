@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace kelto {
@@ -25,6 +27,66 @@ std::string& Folder() {
 }
 
 WriteFault g_fault = WriteFault::None;
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+    return folder + (folder == "/" ? "" : "/") + std::string(name);
+}
+
+std::string PortableDataFolder() {
+    return Join(ProgramFolder(), "Data");
+}
+
+std::string InstalledDataFolder() {
+    const auto folder = std::filesystem::path(ProgramFolder()) / "../share/games/kelto/Data";
+    return folder.lexically_normal().string();
+}
+
+std::string DataFolder() {
+    return CurrentLayout() == Layout::Installed ? InstalledDataFolder() : PortableDataFolder();
+}
+
+// An environment variable that names an absolute folder, or nothing.
+std::optional<std::string> AbsoluteFolderVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return std::nullopt;
+    return std::string(value);
+}
+
+// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share; nothing without either.
+std::optional<std::string> UserDataFolder() {
+    if (auto xdg = AbsoluteFolderVariable("XDG_DATA_HOME")) return xdg;
+    if (auto home = AbsoluteFolderVariable("HOME")) return Join(*home, ".local/share");
+    return std::nullopt;
+}
+
+bool MakeFolders(const std::string& folder) {
+    if (folder.empty() || IsFolder(folder)) return true;
+    const size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(folder));
+}
+
+// The folder of a path ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Flushes a folder's entries (a rename in it) to disk, as far as the folder lets itself be
+// opened and the file system can sync a folder.
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -46,14 +108,33 @@ void SetProgramFolder(std::string folder) {
     Folder() = std::move(folder);
 }
 
+Layout CurrentLayout() {
+    if (!IsFolder(PortableDataFolder()) && IsFolder(InstalledDataFolder()))
+        return Layout::Installed;
+    return Layout::Portable;
+}
+
 std::string DataPath(std::string_view name) {
-    return ProgramFolder() + (ProgramFolder() == "/" ? "" : "/") + "Data/" + std::string(name);
+    return Join(DataFolder(), name);
+}
+
+std::string SavePath() {
+    static constexpr std::string_view kSaveFile = "Kelto.sav";
+    if (CurrentLayout() == Layout::Portable) return DataPath(kSaveFile);
+    auto folder = UserDataFolder();
+    return folder ? Join(Join(*folder, "kelto"), kSaveFile) : std::string();
 }
 
 std::string ShownPath(const std::string& path) {
-    const std::string prefix = ProgramFolder() + "/";
-    if (path.rfind(prefix, 0) == 0) return path.substr(prefix.size());
+    for (const std::string& base : {FolderOf(DataFolder()), ProgramFolder()}) {
+        const std::string prefix = base == "/" ? base : base + "/";
+        if (path.rfind(prefix, 0) == 0) return path.substr(prefix.size());
+    }
     return path;
+}
+
+bool MakeFolderFor(const std::string& path) {
+    return MakeFolders(FolderOf(path));
 }
 
 bool FileExists(const std::string& path) {
@@ -101,15 +182,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view content) {
-    const std::string temp = path + ".new";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A name of its own: mkstemp fills in the X's and creates the file, never reusing one.
+    std::string temp = path + ".XXXXXX";
+    int fd = g_fault == WriteFault::AtCreate ? (errno = ENOSPC, -1) : ::mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok;
     if (g_fault == WriteFault::AfterPartialWrite) {
         WriteAll(fd, content.substr(0, content.size() / 2));
         ok = false;
     } else {
-        ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+        // mkstemp makes the file for its owner alone; a save is readable like any other file.
+        ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
     }
     ok = (::close(fd) == 0) && ok;
     if (ok && g_fault == WriteFault::AtRename) ok = false;
@@ -118,6 +201,9 @@ bool WriteFileReplacing(const std::string& path, std::string_view content) {
         ::unlink(temp.c_str());
         return false;
     }
+    // The new name lasts through a crash only once the folder is on disk too. The new file is in
+    // place by now: a folder that cannot be flushed is no reason to report the save as failed.
+    SyncFolder(FolderOf(path));
     return true;
 }
 

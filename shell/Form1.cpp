@@ -116,7 +116,7 @@ void Form1::StartNewGame() {
 }
 
 void Form1::StartSavedGame() {
-    if (!FileExists(DataPath("Kelto.sav"))) {
+    if (!FileExists(SavePath())) {
         MsgBox("Игра не была сохранена!", kCritical, "Файл не найден");
         return;
     }

@@ -1,11 +1,18 @@
 // Random numbers, files, and pictures and sounds recognised by their content.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
@@ -64,19 +71,201 @@ TEST_F(TempFolder, FileLookupFindsOnlyNormalFiles) {
     EXPECT_FALSE(FileExists(path("missing")));
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(TempFolder, ReplacingWriteKeepsTheOldFileWhenAnyStepFails) {
     const std::string file = path("Kelto.sav");
     ASSERT_TRUE(WriteFileReplacing(file, "old\r\n"));
-    for (WriteFault fault : {WriteFault::AfterPartialWrite, WriteFault::AtRename}) {
+    for (WriteFault fault :
+         {WriteFault::AtCreate, WriteFault::AfterPartialWrite, WriteFault::AtRename}) {
         InjectWriteFault(fault);
         EXPECT_FALSE(WriteFileReplacing(file, "new contents\r\n"));
         EXPECT_EQ(*ReadFile(file), "old\r\n");
-        EXPECT_FALSE(fs::exists(file + ".new"));
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"Kelto.sav"}) << "a temporary file is left";
     }
     InjectWriteFault(WriteFault::None);
     EXPECT_TRUE(WriteFileReplacing(file, "new\r\n"));
     EXPECT_EQ(*ReadFile(file), "new\r\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
     EXPECT_FALSE(WriteFileReplacing(path("no-such-folder/x"), "x"));
+    // Leftovers of an earlier, interrupted save are no obstacle: the new file gets its own name.
+    fs::create_directory(path("Kelto.sav.new"));
+    std::ofstream(path("Kelto.sav.AAAAAA")) << "stale";
+    EXPECT_TRUE(WriteFileReplacing(file, "again\r\n"));
+    EXPECT_EQ(*ReadFile(file), "again\r\n");
+}
+
+// Two copies of the program saving into one folder at once: each write succeeds, and a reader
+// only ever finds one whole content, never a mix or a half. The writers are two processes (two
+// copies of the program) or two threads.
+class TwoWriters : public TempFolder, public ::testing::WithParamInterface<bool> {
+protected:
+    const std::string first = "!!\r\n480\r\n3420\r\n";
+    const std::string second = "*#\r\n" + std::string(5000, '7') + "\r\n-30\r\n";
+    static constexpr int kWrites = 200;
+
+    // Writes the content kWrites times; the number of writes that failed.
+    int Write(const std::string& file, const std::string& content) const {
+        int failures = 0;
+        for (int i = 0; i < kWrites; ++i) failures += WriteFileReplacing(file, content) ? 0 : 1;
+        return failures;
+    }
+};
+
+TEST_P(TwoWriters, EachSucceedsAndTheFileAlwaysHoldsOneWholeContent) {
+    const bool processes = GetParam();
+    const std::string file = path("Kelto.sav");
+    ASSERT_TRUE(WriteFileReplacing(file, first));
+    std::atomic<int> failures{0}, running{2};
+    std::vector<std::thread> threads;
+    std::vector<pid_t> children;
+    for (const std::string* content : {&first, &second}) {
+        if (processes) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) ::_exit(Write(file, *content) == 0 ? 0 : 1);
+            children.push_back(pid);
+        } else {
+            threads.emplace_back([&, content] {
+                failures += Write(file, *content);
+                --running;
+            });
+        }
+    }
+    auto writing = [&] {
+        if (!processes) return running > 0;
+        for (pid_t& pid : children) {
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+                pid = 0;
+            }
+        }
+        return std::any_of(children.begin(), children.end(), [](pid_t p) { return p > 0; });
+    };
+    int reads = 0, odd = 0;
+    while (writing()) {
+        auto now = ReadFile(file);
+        ++reads;
+        if (!now || (*now != first && *now != second)) ++odd;
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(odd, 0) << "of " << reads << " reads";
+    const std::string last = *ReadFile(file);
+    EXPECT_TRUE(last == first || last == second);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"Kelto.sav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, TwoWriters, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Processes" : "Threads";
+                         });
+
+// Sets an environment variable (or unsets it: nullopt) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        Set(value);
+    }
+    ~ScopedEnv() { Set(old_); }
+
+private:
+    void Set(const std::optional<std::string>& v) {
+        if (v)
+            ::setenv(name_, v->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A program folder of each layout: DIR/portable with Data/ beside the program, and an installed
+// tree DIR/usr with the program in games/ and the data in share/games/kelto/Data.
+struct Layouts : TempFolder {
+    fs::path portable = dir / "portable";
+    fs::path prefix = dir / "usr";
+    fs::path installedData = prefix / "share/games/kelto/Data";
+    std::string programFolder = ProgramFolder();
+    void SetUp() override {
+        TempFolder::SetUp();
+        fs::create_directories(portable / "Data");
+        fs::create_directories(prefix / "games");
+        fs::create_directories(installedData);
+    }
+    void TearDown() override {
+        SetProgramFolder(programFolder);
+        TempFolder::TearDown();
+    }
+};
+
+TEST_F(Layouts, DataBesideTheProgramIsPortableAndHoldsTheSave) {
+    ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").string());
+    SetProgramFolder(portable.string());
+    EXPECT_EQ(CurrentLayout(), Layout::Portable);
+    EXPECT_EQ(DataPath("Map.res"), (portable / "Data/Map.res").string());
+    EXPECT_EQ(SavePath(), (portable / "Data/Kelto.sav").string());
+    EXPECT_EQ(ShownPath(DataPath("Map.res")), "Data/Map.res");
+    // Without any data the layout stays portable, and the missing files are looked for there.
+    SetProgramFolder((dir / "empty").string());
+    EXPECT_EQ(CurrentLayout(), Layout::Portable);
+    EXPECT_EQ(SavePath(), (dir / "empty/Data/Kelto.sav").string());
+    // A Data/ beside an installed program wins: the player's own copy.
+    fs::create_directories(prefix / "games/Data");
+    SetProgramFolder((prefix / "games").string());
+    EXPECT_EQ(CurrentLayout(), Layout::Portable);
+    EXPECT_EQ(SavePath(), (prefix / "games/Data/Kelto.sav").string());
+}
+
+TEST_F(Layouts, InstalledReadsTheSharedDataAndSavesInTheUsersDataFolder) {
+    SetProgramFolder((prefix / "games").string());
+    EXPECT_EQ(CurrentLayout(), Layout::Installed);
+    EXPECT_EQ(DataPath("Map.res"), (installedData / "Map.res").string());
+    EXPECT_EQ(ShownPath(DataPath("Map.res")), "Data/Map.res");
+    const std::string home = (dir / "home").string();
+    struct Case {
+        std::optional<std::string> xdg, home;
+        std::string save;  // "" = nowhere
+    };
+    const Case cases[] = {
+        {(dir / "xdg").string(), home, (dir / "xdg/kelto/Kelto.sav").string()},
+        {(dir / "xdg").string(), std::nullopt, (dir / "xdg/kelto/Kelto.sav").string()},
+        {std::nullopt, home, home + "/.local/share/kelto/Kelto.sav"},
+        {"", home, home + "/.local/share/kelto/Kelto.sav"},
+        {"relative/data", home, home + "/.local/share/kelto/Kelto.sav"},
+        {std::nullopt, std::nullopt, ""},
+        {"", "", ""},
+        {"relative/data", "relative/home", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg.value_or("(unset)") +
+                     " HOME=" + c.home.value_or("(unset)"));
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg), h("HOME", c.home);
+        EXPECT_EQ(SavePath(), c.save);
+    }
+}
+
+TEST_F(TempFolder, TheSaveFolderIsMadeWithItsParentsForTheUserAlone) {
+    const fs::path save = dir / "home/.local/share/kelto/Kelto.sav";
+    EXPECT_TRUE(MakeFolderFor(save.string()));
+    for (const fs::path& f : {dir / "home", dir / "home/.local/share/kelto"}) {
+        ASSERT_TRUE(fs::is_directory(f));
+        EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
+    EXPECT_TRUE(MakeFolderFor(save.string()));  // already there
+    std::ofstream(path("file")) << "x";
+    EXPECT_FALSE(MakeFolderFor(path("file/kelto/Kelto.sav")));
+    EXPECT_FALSE(fs::exists(path("file/kelto")));
 }
 
 TEST(Pictures, DecodedByContentWhateverTheName) {

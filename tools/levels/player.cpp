@@ -36,10 +36,10 @@ ProgramFolderCopy::~ProgramFolderCopy() {
 void ProgramFolderCopy::WriteSave(int level, int screen, float left, float top) const {
     const std::string bytes =
         FormatSave({static_cast<int16_t>(screen), static_cast<int16_t>(level), left, top});
-    std::FILE* f = std::fopen((path_ + "/Data/Kelto.sav").c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write the save file");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    // The game looks for its save in this folder's own place once it runs here.
+    SetProgramFolder(path_);
+    if (!WriteFileReplacing(SavePath(), bytes))
+        throw std::runtime_error("cannot write the save file");
 }
 
 namespace {

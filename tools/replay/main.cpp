@@ -45,9 +45,10 @@ int main(int argc, char** argv) {
     // A test-only switch: make the next file replacements fail part way.
     if (const char* fault = std::getenv("KELTO_WRITE_FAULT")) {
         const std::string f = fault;
-        kelto::InjectWriteFault(f == "partial"  ? kelto::WriteFault::AfterPartialWrite
-                                : f == "rename" ? kelto::WriteFault::AtRename
-                                                : kelto::WriteFault::None);
+        kelto::InjectWriteFault(f == "create"    ? kelto::WriteFault::AtCreate
+                                : f == "partial" ? kelto::WriteFault::AfterPartialWrite
+                                : f == "rename"  ? kelto::WriteFault::AtRename
+                                                 : kelto::WriteFault::None);
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
