@@ -88,6 +88,16 @@ click_for() {  # TITLE WINDOW X Y
   done
   fail "no window \"$title\" after three clicks"
 }
+# Clicks a box's button until the box closes, three times at most, for the same reason.
+click_away() {  # TITLE BOX X Y
+  local title=$1; shift
+  "$probe" focused "$1" 5 || fail "box $1 never got the focus"
+  for _ in 1 2 3; do
+    "$probe" click "$@"
+    "$probe" gone "$title" 4 && return 0
+  done
+  fail "window \"$title\" still there after three clicks"
+}
 # Keys go to the window that has the focus: wait until that is the one meant, as a player would.
 press() {  # WINDOW KEY...
   local w=$1; shift
@@ -122,7 +132,7 @@ case "$case_name" in
     for i in $(seq "$n"); do
       bar_open; match "$game" 5 "$work/bar.png"
       box=$(click_for "Точно?" "$game" $(at 74 414))
-      "$probe" focused "$box" 5; "$probe" click "$box" $(box_button "$box" 1 2); gone "Точно?"; alive "the bar's new game, No $i"
+      click_away "Точно?" "$box" $(box_button "$box" 1 2); alive "the bar's new game, No $i"
       # Closed again before the next opening: a reversal half-way would turn the gears less.
       bar_open; match "$game" 5 "$work/closed.png"
     done
@@ -166,7 +176,7 @@ SCRIPT
     match "$game" 5 "$work/bar.png"
     box=$(click_for "$(box_title 2)" "$game" $(at 74 414))
     match "$box" 5 "$work/question.png"
-    "$probe" focused "$box" 5; "$probe" click "$box" $(box_button "$box" 1 2); gone "$(box_title 2)"
+    click_away "$(box_title 2)" "$box" $(box_button "$box" 1 2)
     xdotool mousemove 1 1  # off the menu's buttons, so no hover face shows on the fresh menu
     press "$game" Escape; menu=$(window "$MENU")
     match "$menu" 5 "$work/menu.png"
