@@ -20,6 +20,7 @@
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
+#include "tests/support/scoped_env.h"
 
 namespace kelto {
 namespace {
@@ -169,26 +170,6 @@ INSTANTIATE_TEST_SUITE_P(Saves, TwoWriters, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Processes" : "Threads";
                          });
-
-// Sets an environment variable (or unsets it: nullopt) for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        Set(value);
-    }
-    ~ScopedEnv() { Set(old_); }
-
-private:
-    void Set(const std::optional<std::string>& v) {
-        if (v)
-            ::setenv(name_, v->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A program folder of each layout: DIR/portable with Data/ beside the program, and an installed
 // tree DIR/usr with the program in games/ and the data in share/games/kelto/Data.

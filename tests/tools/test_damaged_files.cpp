@@ -18,6 +18,7 @@
 
 #include "game/save_file.h"
 #include "platform/files.h"
+#include "tests/support/scoped_env.h"
 #include "tools/replay/replay.h"
 
 namespace kelto {
@@ -438,26 +439,6 @@ private:
 void PrintTo(const Row& row, std::ostream* os) {
     *os << row.name << " " << DamageName(row.damage);
 }
-
-// Sets an environment variable (or unsets it: nullopt) for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        Set(value);
-    }
-    ~ScopedEnv() { Set(old_); }
-
-private:
-    void Set(const std::optional<std::string>& v) {
-        if (v)
-            ::setenv(name_, v->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class DamagedFiles : public ::testing::TestWithParam<Row> {
 protected:
