@@ -91,21 +91,6 @@ int MouseButton(uint8_t sdlButton) {
     }
 }
 
-// The smallest rectangle holding every pixel that differs between two frames of one size.
-Rect ChangedArea(const Canvas& before, const Canvas& after) {
-    Rect r{after.width, after.height, 0, 0};
-    for (int y = 0; y < after.height; ++y) {
-        const uint32_t* a = &before.pixels[static_cast<size_t>(y) * after.width];
-        const uint32_t* b = &after.pixels[static_cast<size_t>(y) * after.width];
-        if (std::equal(a, a + after.width, b)) continue;
-        int x0 = 0, x1 = after.width;
-        while (a[x0] == b[x0]) ++x0;
-        while (a[x1 - 1] == b[x1 - 1]) --x1;
-        r = {std::min(r.x0, x0), std::min(r.y0, y), std::max(r.x1, x1), y + 1};
-    }
-    return r;
-}
-
 }  // namespace
 
 int VirtualKey(int k) {
@@ -254,7 +239,10 @@ LiveBackend::Native& LiveBackend::Create(Window& w, SDL_Window* owner) {
             SDL_FreeSurface(icon);
         }
     }
-    natives_.push_back({&w, sdl, true, scale, scale});
+    Native& n = natives_.emplace_back();
+    n.window = &w;
+    n.sdl = sdl;
+    n.scale = n.windowedScale = scale;
     WindowOpacityChanged(w);
     return natives_.back();
 }
@@ -296,8 +284,8 @@ void LiveBackend::Present(Native& n) {
         SDL_SetWindowTitle(n.sdl, w.Caption.get().c_str());
         x11::SetLegacyName(n.sdl, w.Caption.get());
     }
-    RenderWindow(w, n.next);
-    const Canvas& cv = n.next;
+    const std::vector<Rect>& damage = n.screen.Repaint(w);
+    const Canvas& cv = n.screen.canvas();
     SDL_Surface* target = SDL_GetWindowSurface(n.sdl);
     if (n.fullscreen && target) {
         // On the whole screen: the largest whole-number scale that fits, centred on black.
@@ -308,29 +296,35 @@ void LiveBackend::Present(Native& n) {
         n.offsetX = x;
         n.offsetY = y;
     }
-    const bool whole = n.exposed || cv.width != n.shown.width || cv.height != n.shown.height;
-    const Rect changed = whole ? Rect{0, 0, cv.width, cv.height} : ChangedArea(n.shown, cv);
-    SDL_Surface* src = changed.empty() ? nullptr : SurfaceOf(cv.pixels, cv.width, cv.height);
-    if (target && src) {
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        if (whole && n.fullscreen)
-            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        SDL_Rect from{changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0};
-        // Nearest-neighbour: every pixel becomes a sharp scale x scale square.
-        SDL_Rect to{n.offsetX + from.x * n.scale, n.offsetY + from.y * n.scale, from.w * n.scale,
-                    from.h * n.scale};
-        if (n.scale == 1)
-            SDL_BlitSurface(src, &from, target, &to);
-        else
-            SDL_BlitScaled(src, &from, target, &to);
-        if (whole && n.fullscreen)
-            SDL_UpdateWindowSurface(n.sdl);
-        else
-            SDL_UpdateWindowSurfaceRects(n.sdl, &to, 1);
+    // Exposed: the screen lost what it showed, so all of it goes again. Otherwise only what
+    // was drawn again; nothing at all when nothing visible changed.
+    std::vector<Rect> whole;
+    if (n.exposed) whole.push_back({0, 0, cv.width, cv.height});
+    const std::vector<Rect>& send = n.exposed ? whole : damage;
+    if (target && !send.empty()) {
+        if (SDL_Surface* src = SurfaceOf(cv.pixels, cv.width, cv.height)) {
+            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+            if (n.exposed && n.fullscreen)
+                SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            std::vector<SDL_Rect> sent;
+            for (const Rect& r : send) {
+                SDL_Rect from{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+                // Nearest-neighbour: every pixel becomes a sharp scale x scale square.
+                SDL_Rect to{n.offsetX + from.x * n.scale, n.offsetY + from.y * n.scale,
+                            from.w * n.scale, from.h * n.scale};
+                if (n.scale == 1)
+                    SDL_BlitSurface(src, &from, target, &to);
+                else
+                    SDL_BlitScaled(src, &from, target, &to);
+                sent.push_back(to);
+            }
+            if (n.exposed && n.fullscreen)
+                SDL_UpdateWindowSurface(n.sdl);
+            else
+                SDL_UpdateWindowSurfaceRects(n.sdl, sent.data(), static_cast<int>(sent.size()));
+            SDL_FreeSurface(src);
+        }
     }
-    std::swap(n.shown, n.next);
-    SDL_FreeSurface(src);
-    w.clearDirty();
     n.exposed = false;
     if (benchFirstFrame_) BenchFirstFrame();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/canvas.h"
 #include "platform/live/gamepad.h"
+#include "platform/render.h"
 #include "platform/runtime.h"
 
 struct SDL_Window;
@@ -35,15 +36,14 @@ public:
 
 private:
     struct Native {
-        Window* window;
-        SDL_Window* sdl;
+        Window* window = nullptr;
+        SDL_Window* sdl = nullptr;
         bool exposed = true;
         int scale = 1;          // the window's pixels are shown scale x scale times as large
         int windowedScale = 1;  // the scale to go back to when leaving the whole screen
         bool fullscreen = false;
         int offsetX = 0, offsetY = 0;  // where the window's pixels start on the whole screen
-        Canvas shown{0, 0};            // what is on the screen, to send only what changes
-        Canvas next{0, 0};             // the frame being drawn
+        Repainter screen;              // the window's pixels, drawn again only where changed
     };
     Native* NativeFor(const Window& w);
     Native* NativeById(unsigned id);

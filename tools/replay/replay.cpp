@@ -247,7 +247,7 @@ private:
     }
 
     void Screenshot(const std::string& window, const std::string& file) {
-        SavePicture(RenderWindow(Loaded(window)), file);
+        SavePicture(backend_.Screen(Loaded(window)), file);
     }
 
     static void SavePicture(const Canvas& cv, const std::string& file) {
@@ -257,7 +257,7 @@ private:
 
     // Prints the colour of one client pixel of a window as drawn, as RRGGBB.
     void PrintPixel(const std::string& window, int x, int y) {
-        Canvas cv = RenderWindow(Loaded(window));
+        const Canvas& cv = backend_.Screen(Loaded(window));
         if (x < 0 || y < 0 || x >= cv.width || y >= cv.height)
             throw ScriptError("pixel " + std::to_string(x) + " " + std::to_string(y) +
                               " is outside " + window);
