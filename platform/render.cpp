@@ -11,8 +11,11 @@
 namespace kelto {
 namespace {
 
+// Twips to the nearest pixel, halves away from zero (as lround, without its library call: the
+// float quotient plus one half is exact in double).
 int Px(float twips) {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+    const double v = twips / kTwipsPerPixel;
+    return v >= 0 ? static_cast<int>(v + 0.5) : -static_cast<int>(-v + 0.5);
 }
 
 // The rectangle of a control in client pixels, given its container's origin.

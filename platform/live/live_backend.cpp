@@ -40,6 +40,11 @@ static_assert(static_cast<int>(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DP
 static_assert(static_cast<int>(PadAxis::LeftX) == SDL_CONTROLLER_AXIS_LEFTX);
 static_assert(static_cast<int>(PadAxis::LeftY) == SDL_CONTROLLER_AXIS_LEFTY);
 
+// The next event SDL already holds, without asking the display and the devices for more.
+bool TakeQueued(SDL_Event& e) {
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 // A window pixel from a screen pixel of a window shown `scale` times as large (rounding down,
 // also left of and above the window while the mouse is captured).
 int Unscaled(int v, int scale) {
@@ -387,23 +392,43 @@ bool LiveBackend::TakeTermination() {
     return any;
 }
 
+bool LiveBackend::PumpDue() {
+    // Controllers are read only when SDL is asked, and one plugged in is noticed only then.
+    constexpr double kDevicesLookMs = 1000;
+    return !waitsOnX11_ || !opened_.empty() || NowMs() - lastPumpMs_ >= kDevicesLookMs;
+}
+
+void LiveBackend::Pump() {
+    SDL_PumpEvents();
+    lastPumpMs_ = NowMs();
+}
+
 bool LiveBackend::NextEvent(SDL_Event& e, std::optional<double> timeoutMs) {
     // SDL's own waiting is not used: on X11 it wakes itself by sending an event to one of the
     // program's windows from a second connection, and when that window is destroyed meanwhile
     // (a message box just answered) the server refuses the event and Xlib ends the process.
     // Waiting on the connection and on the signal pipe ourselves sends nothing.
-    SDL_PumpEvents();
-    if (SDL_PollEvent(&e)) return true;
+    // Asking SDL for new events reads the display connection and every device and costs more
+    // than a tick of the game's timers, so it is done only when something may have come: the
+    // connection or the signal pipe became readable, a controller is open, or a second passed.
+    if (TakeQueued(e)) return true;
+    if (PumpDue()) {
+        Pump();
+        if (TakeQueued(e)) return true;
+    }
     std::optional<int> ms;
     if (timeoutMs) ms = static_cast<int>(std::ceil(std::max(0.0, *timeoutMs)));
     if (ms == 0) return false;
     SDL_Window* any = natives_.empty() ? nullptr : natives_.front().sdl;
-    if (!x11::WaitForInput(any, g_signalPipe[0], ms)) {
+    const std::optional<bool> input = x11::WaitForInput(any, g_signalPipe[0], ms);
+    waitsOnX11_ = input.has_value();
+    if (!input) {
         // Not on X11: SDL's wait, short enough to notice a signal soon.
         return SDL_WaitEventTimeout(&e, std::min(ms.value_or(100), 100)) != 0;
     }
-    SDL_PumpEvents();
-    return SDL_PollEvent(&e) != 0;
+    if (!*input) return false;
+    Pump();
+    return TakeQueued(e);
 }
 
 int LiveBackend::ShowMessageBox(const std::string& prompt, int style, const std::string& title) {
@@ -621,7 +646,7 @@ void LiveBackend::Run(Runtime& rt) {
         bool got = NextEvent(e, wait);
         while (got && !rt.ended()) {
             Handle(rt, e);
-            got = SDL_PollEvent(&e);
+            got = TakeQueued(e);
         }
         if (TakeTermination()) rt.EndProgram();
     }

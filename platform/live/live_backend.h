@@ -50,6 +50,8 @@ private:
     Native& Create(Window& w, SDL_Window* owner);
     int ScaleFor(const Window& w, int display) const;
     void Destroy(const Window& w);
+    bool PumpDue();
+    void Pump();
     void Present(Native& n);
     void PresentAll();
     // The window pixel under a point of the native window.
@@ -72,6 +74,8 @@ private:
     bool audio_ = false;
     Mix_Chunk* playing_ = nullptr;
     bool controllers_ = false;
+    bool waitsOnX11_ = false;  // known after the first wait; until then SDL is always asked
+    double lastPumpMs_ = 0;    // when SDL was last asked for new events
     GamepadKeys pad_;
     std::vector<std::pair<int, void*>> opened_;  // controller instance id, SDL_GameController*
     std::optional<int> forcedScale_;
