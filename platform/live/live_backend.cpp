@@ -71,10 +71,13 @@ double MsSinceProcessStart() {
 // wakes up and the program ends between two events, never inside a handler (a save is never cut
 // off half-written).
 int g_signalPipe[2] = {-1, -1};
+// Set after the byte is written, so that the pipe is read only when a signal came.
+volatile std::sig_atomic_t g_signalled = 0;
 
 void OnTerminationSignal(int signal) {
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] ssize_t ignored = write(g_signalPipe[1], &byte, 1);
+    g_signalled = 1;  // after the byte: whoever sees the mark finds the byte
 }
 
 void CatchTerminationSignals() {
@@ -386,6 +389,8 @@ void LiveBackend::ToggleFullscreen(Native& n) {
 }
 
 bool LiveBackend::TakeTermination() {
+    if (!g_signalled) return false;
+    g_signalled = 0;
     unsigned char byte;
     bool any = false;
     while (g_signalPipe[0] >= 0 && read(g_signalPipe[0], &byte, 1) == 1) any = true;
@@ -418,7 +423,6 @@ bool LiveBackend::NextEvent(SDL_Event& e, std::optional<double> timeoutMs) {
     }
     std::optional<int> ms;
     if (timeoutMs) ms = static_cast<int>(std::ceil(std::max(0.0, *timeoutMs)));
-    if (ms == 0) return false;
     SDL_Window* any = natives_.empty() ? nullptr : natives_.front().sdl;
     const std::optional<bool> input = x11::WaitForInput(any, g_signalPipe[0], ms);
     waitsOnX11_ = input.has_value();
@@ -632,6 +636,25 @@ void LiveBackend::Handle(Runtime& rt, const SDL_Event& e) {
     }
 }
 
+std::optional<double> LiveBackend::WakeFor(const Runtime& rt) {
+    // Every wake-up costs far more than a tick of the game's timers (the sleep, the system
+    // calls, the caches gone cold), so ticks falling due close together share one: the wait
+    // lasts until the last tick due within half a system tick of the first. Ticks are never
+    // early, at most that much late, and their schedule does not move.
+    constexpr double kTimerSlackMs = 15.625 / 2;
+    const std::optional<double> first = rt.NextDue();
+    if (!first) return std::nullopt;
+    double wake = *first;
+    for (auto& w : rt.windows()) {
+        if (w->unloaded) continue;
+        for (const Timer* t : w->timers()) {
+            if (t->Enabled() && t->Interval() > 0 && t->due() <= *first + kTimerSlackMs)
+                wake = std::max(wake, t->due());
+        }
+    }
+    return wake;
+}
+
 void LiveBackend::Run(Runtime& rt) {
     while (!rt.ended()) {
         rt.RunDueTimers();
@@ -640,7 +663,7 @@ void LiveBackend::Run(Runtime& rt) {
         // With controllers on, wake at least once a second so that one plugged in while
         // nothing else happens is noticed.
         std::optional<double> wait;
-        if (auto due = rt.NextDue()) wait = std::max(0.0, *due - NowMs());
+        if (auto wake = WakeFor(rt)) wait = std::max(0.0, *wake - NowMs());
         if (controllers_) wait = std::min(wait.value_or(1000.0), 1000.0);
         SDL_Event e;
         bool got = NextEvent(e, wait);
