@@ -236,18 +236,15 @@ Place PlaceOf(const Control* container, Rect window) {
     return {r.x0, r.y0, outer.clip.intersect(r), outer.shown && container->Visible};
 }
 
-uint64_t HashDrawing(const std::vector<DrawnPixel>& drawing) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a over the drawn pixels
-    auto mix = [&h](uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
+std::vector<uint32_t> Drawing(const std::vector<DrawnPixel>& drawing) {
+    std::vector<uint32_t> flat;
+    flat.reserve(drawing.size() * 3);
     for (const DrawnPixel& p : drawing) {
-        mix(static_cast<uint32_t>(p.x));
-        mix(static_cast<uint32_t>(p.y));
-        mix(p.color.bgr);
+        flat.push_back(static_cast<uint32_t>(p.x));
+        flat.push_back(static_cast<uint32_t>(p.y));
+        flat.push_back(p.color.bgr);
     }
-    return h ^ drawing.size();
+    return flat;
 }
 
 Repainter::Look LookOf(const Control& c, Rect window) {
@@ -273,7 +270,7 @@ Repainter::Look LookOf(const Control& c, Rect window) {
             break;
         }
         case Control::Kind::Image:
-            look.picture = static_cast<const Image&>(c).picture().get();
+            look.picture = static_cast<const Image&>(c).picture();
             break;
         case Control::Kind::Line: {
             auto& ln = static_cast<const Line&>(c);
@@ -299,8 +296,8 @@ Repainter::Look LookOf(const Control& c, Rect window) {
         case Control::Kind::PictureBox: {
             auto& pb = static_cast<const PictureBox&>(c);
             look.colors[0] = pb.BackColor.get().bgr;
-            look.picture = pb.picture().get();
-            look.drawn = HashDrawing(pb.drawing());
+            look.picture = pb.picture();
+            look.drawn = Drawing(pb.drawing());
             break;
         }
         case Control::Kind::Frame:
@@ -346,8 +343,7 @@ void Repainter::Damage(Rect r) {
 }
 
 void Repainter::Compare(const Window& w) {
-    const WindowLook now{w.ClientWidthPx(), w.ClientHeightPx(), w.BackColor.get().bgr,
-                         w.picture().get()};
+    const WindowLook now{w.ClientWidthPx(), w.ClientHeightPx(), w.BackColor.get().bgr, w.picture()};
     const Rect whole{0, 0, now.width, now.height};
     next_.clear();
     for (const Control* c : w.controls()) {
@@ -372,6 +368,7 @@ void Repainter::Compare(const Window& w) {
     }
     window_ = now;
     std::swap(looks_, next_);
+    next_.clear();  // lets go of the pictures no longer shown
     painted_ = true;
 }
 

@@ -37,17 +37,17 @@ public:
         int z = 0;
         int geometry[4] = {};  // its rectangle, or a line's two ends, in client pixels
         uint32_t colors[3] = {};
-        int style = 0;  // transparency, alignment, word wrap, shape, line width
-        const void* picture = nullptr;
+        int style = 0;    // transparency, alignment, word wrap, shape, line width
+        Picture picture;  // held, so that no other picture can take its address meanwhile
         std::string text;
         Font font;
-        uint64_t drawn = 0;  // the drawing layer's content
+        std::vector<uint32_t> drawn;  // the drawing layer: x, y and colour of each pixel
         bool operator==(const Look&) const = default;
     };
     struct WindowLook {
         int width = 0, height = 0;
         uint32_t backColor = 0;
-        const void* picture = nullptr;
+        Picture picture;
         bool operator==(const WindowLook&) const = default;
     };
 

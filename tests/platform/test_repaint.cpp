@@ -112,6 +112,14 @@ TEST_F(RepaintTest, EachChangeDamagesWhatItShowedAndShowsAndTheResultEqualsAWhol
          {{2, 2, 12, 7}}},
         {"image's picture", [](Scene& w) { w.I.SetPicture(Checkers(3, 3)); }, {{2, 10, 8, 16}}},
         {"the same picture again", [](Scene& w) { w.I.SetPicture(w.I.picture()); }, {}},
+        {"picture let go and another one made where it was",
+         [](Scene& w) {
+             w.I.SetPicture(nullptr);
+             auto other = std::make_shared<Bitmap>(*Checkers(4, 4));
+             other->pixels.assign(other->pixels.size(), 0xFF00FF00u);
+             w.I.SetPicture(other);
+         },
+         {{2, 10, 8, 16}}},
         {"line's end, widened by its pen", [](Scene& w) { w.Ln.X2 = 10 * kPx; }, {{1, 24, 12, 27}}},
         {"line drawn the other way round: its ends differ, so it is drawn again",
          [](Scene& w) { w.Ln.Set(8 * kPx, 25 * kPx, 2 * kPx, 25 * kPx); },
