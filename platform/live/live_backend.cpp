@@ -333,7 +333,8 @@ void LiveBackend::Present(Native& n) {
             SDL_FreeSurface(src);
         }
     }
-    n.exposed = false;
+    // Without a surface to draw on nothing reached the screen: all of it goes next time.
+    n.exposed = !target;
     if (benchFirstFrame_) BenchFirstFrame();
 }
 
