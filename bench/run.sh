@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Kelto's benchmarks: builds what they need, runs them and prints one table.
 #   bench/run.sh                  uses the build folder build/ (BUILD_DIR=... for another)
+#   KELTO=/other/kelto bench/run.sh   the live figures of another build of the program (say, the
+#                                     one before a change), the rest from BUILD_DIR
+#   BENCH_CALLGRIND=0 bench/run.sh    without the instruction counts (bench/callgrind.sh, 1 min)
 # Needs xvfb-run, xdotool and ImageMagick's import for the live measurements; the live program
 # runs under a virtual X server at 1024 x 768, without sound. Benchmarks are never tests: the
 # numbers depend on the machine and on whatever else it is doing.
@@ -57,12 +60,13 @@ cat > "$work/live.sh" <<'LIVE'
 set -euo pipefail
 kelto=$1 timers=$2 secs=$3 work=$4
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 KELTO_SCALE=1
-hz=$(getconf CLK_TCK)
-cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-cpu_pct() {  # percent of one core used by PID over SECS seconds (utime + stime, 1 / CLK_TCK s)
+cpu_ns() {  # CPU time of every thread of PID so far, in nanoseconds (the scheduler's own count)
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'
+}
+cpu_pct() {  # percent of one core used by PID over SECS seconds
   local a b
-  a=$(cpu_ticks "$1"); sleep "$2"; b=$(cpu_ticks "$1")
-  awk -v d=$((b - a)) -v hz="$hz" -v s="$2" 'BEGIN { printf "%.2f", d / hz / s * 100 }'
+  a=$(cpu_ns "$1"); sleep "$2"; b=$(cpu_ns "$1")
+  awk -v d=$((b - a)) -v s="$2" 'BEGIN { printf "%.2f", d / 1e9 / s * 100 }'
 }
 shown() { timeout 10 xdotool search --sync --onlyvisible --class kelto | head -1; }
 click_at() {  # click at client pixel X Y of the window
@@ -117,9 +121,17 @@ for run in 1 2 3; do
   wait $pid 2>/dev/null || true
 done
 LIVE
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/live.sh" "$build/app/kelto" \
+kelto=${KELTO:-$build/app/kelto}
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/live.sh" "$kelto" \
   "$build/bench/bench_timers" "$secs" "$work" > "$work/live.txt"
 [ -n "${BENCH_KEEP_SHOT:-}" ] && cp "$work/walked.png" "$BENCH_KEEP_SHOT"
+
+# ---- instructions, counted by callgrind -------------------------------------------------------
+if [ "${BENCH_CALLGRIND:-1}" != 0 ] && command -v valgrind >/dev/null; then
+  echo "live under callgrind: instructions per tick (about 1 min) ..." >&2
+  "$repo/bench/callgrind.sh" "$kelto" 10 > "$work/callgrind.txt" 2>/dev/null || true
+fi
+touch "$work/callgrind.txt"
 
 # ---- the table -------------------------------------------------------------------------------
 val() { awk -v k="$1" '$1 == k { print $2; exit }' "$2"; }
@@ -157,6 +169,8 @@ cat <<TABLE
 | CPU, game window, hero standing ($secs s) | $stand_cpu % | $(all stand_cpu) | ≤ 0.3 % | $(ok "$stand_cpu" 0.3) |
 | CPU, game window, holding Right across the first screen (4 s) | $walk_cpu % | $(all walk_cpu) | ≤ 1.0 % | $(ok "$walk_cpu" 1.0) |
 | CPU, game window, menu bar sliding with lightning ($secs s) | $slide_cpu % | $(all slide_cpu) | ≤ 1.5 % | $(ok "$slide_cpu" 1.5) |
+| Instructions per walking tick (callgrind, live, 10 s holding Right) | $(val walk_ir_per_tick "$work/callgrind.txt") | $(val walk_ticks "$work/callgrind.txt") ticks | | |
+| Instructions per second standing (callgrind, live, 10 s) | $(val stand_ir_per_s "$work/callgrind.txt") | $(val stand_ticks "$work/callgrind.txt") ticks | | |
 | Peak memory in the game (VmHWM at the end of each run) | $((hwm / 1024)) MB ($hwm kB) | $(all hwm_kb) | ≤ 25 MB | $(ok "$hwm" 25600) |
 | 10 ms timer (ticks every 15.625 ms) | $(timer_row "$t10" 15.625) | | within 1 % | $(okpct "$t10" 15.625) |
 | 50 ms timer | $(timer_row "$t50" 50) | | within 1 % | $(okpct "$t50" 50) |

@@ -13,6 +13,7 @@ struct Rect {
     Rect intersect(const Rect& o) const;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
     bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool operator==(const Rect&) const = default;
 };
 
 struct Canvas {

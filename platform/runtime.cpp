@@ -124,7 +124,10 @@ void Runtime::Deliver(const std::function<void()>& handler) {
         EndProgram();
     }
     --deliverDepth_;
-    if (deliverDepth_ == 0) Cleanup();
+    if (deliverDepth_ == 0) {
+        Cleanup();
+        backend_.EventHandled();
+    }
 }
 
 void Runtime::Cleanup() {

@@ -71,6 +71,9 @@ public:
     virtual void WindowResized(Window&) {}
     virtual void WindowOpacityChanged(Window&) {}
     virtual void ProgramEnded() {}
+    // After each event has been handled to its end (the place to bring windows' pictures up
+    // to date when nothing else does).
+    virtual void EventHandled() {}
 };
 
 // Thrown by End() to stop everything at once; the dispatcher catches it.

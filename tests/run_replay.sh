@@ -28,6 +28,8 @@ if ! (cd "$work" && sed -n 's/^# setup: *//p' "$script" | bash -e); then
   exit 1
 fi
 
+# Every repaint is also checked against the whole window drawn afresh.
+export KELTO_CHECK_REPAINT=1
 envs=$(sed -n 's/^# env: *//p' "$script")
 (cd "$work" && env $envs "$replay" --folder "$work" "$script") > "$work/.actual" 2>&1
 echo "exit $?" >> "$work/.actual"

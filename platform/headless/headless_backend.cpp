@@ -66,7 +66,20 @@ void HeadlessBackend::WindowShown(Window& w) {
 }
 
 void HeadlessBackend::WindowUnloaded(Window& w) {
+    screens_.erase(&w);
     Log("unload " + w.name());
+}
+
+void HeadlessBackend::EventHandled() {
+    for (auto& w : Runtime::Get().windows()) {
+        if (!w->unloaded) screens_[w.get()].Repaint(*w);
+    }
+}
+
+const Canvas& HeadlessBackend::Screen(Window& w) {
+    Repainter& screen = screens_[&w];
+    screen.Repaint(w);
+    return screen.canvas();
 }
 
 void HeadlessBackend::ProgramEnded() {

@@ -3,10 +3,12 @@
 // and every observable event written as one line of text.
 #include <deque>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
+#include "platform/render.h"
 #include "platform/runtime.h"
 
 namespace kelto {
@@ -27,6 +29,11 @@ public:
     void WindowShown(Window& w) override;
     void WindowUnloaded(Window& w) override;
     void ProgramEnded() override;
+    // Brings every loaded window's picture up to date the way the live backend does.
+    void EventHandled() override;
+
+    // The window's picture as the repaints after each event left it, brought up to date.
+    const Canvas& Screen(Window& w);
 
     void SetNow(double ms) { now_ = ms; }
     void SetTimeOfDay(int h, int m, int s);
@@ -44,6 +51,7 @@ private:
     DateTime base_;  // the local time at virtual instant baseAt_
     double baseAt_ = 0;
     std::deque<int> answers_;
+    std::map<const Window*, Repainter> screens_;
 };
 
 }  // namespace kelto

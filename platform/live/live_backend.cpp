@@ -40,6 +40,11 @@ static_assert(static_cast<int>(PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DP
 static_assert(static_cast<int>(PadAxis::LeftX) == SDL_CONTROLLER_AXIS_LEFTX);
 static_assert(static_cast<int>(PadAxis::LeftY) == SDL_CONTROLLER_AXIS_LEFTY);
 
+// The next event SDL already holds, without asking the display and the devices for more.
+bool TakeQueued(SDL_Event& e) {
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 // A window pixel from a screen pixel of a window shown `scale` times as large (rounding down,
 // also left of and above the window while the mouse is captured).
 int Unscaled(int v, int scale) {
@@ -66,10 +71,13 @@ double MsSinceProcessStart() {
 // wakes up and the program ends between two events, never inside a handler (a save is never cut
 // off half-written).
 int g_signalPipe[2] = {-1, -1};
+// Set after the byte is written, so that the pipe is read only when a signal came.
+volatile std::sig_atomic_t g_signalled = 0;
 
 void OnTerminationSignal(int signal) {
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] ssize_t ignored = write(g_signalPipe[1], &byte, 1);
+    g_signalled = 1;  // after the byte: whoever sees the mark finds the byte
 }
 
 void CatchTerminationSignals() {
@@ -89,21 +97,6 @@ int MouseButton(uint8_t sdlButton) {
         default:
             return 1;
     }
-}
-
-// The smallest rectangle holding every pixel that differs between two frames of one size.
-Rect ChangedArea(const Canvas& before, const Canvas& after) {
-    Rect r{after.width, after.height, 0, 0};
-    for (int y = 0; y < after.height; ++y) {
-        const uint32_t* a = &before.pixels[static_cast<size_t>(y) * after.width];
-        const uint32_t* b = &after.pixels[static_cast<size_t>(y) * after.width];
-        if (std::equal(a, a + after.width, b)) continue;
-        int x0 = 0, x1 = after.width;
-        while (a[x0] == b[x0]) ++x0;
-        while (a[x1 - 1] == b[x1 - 1]) --x1;
-        r = {std::min(r.x0, x0), std::min(r.y0, y), std::max(r.x1, x1), y + 1};
-    }
-    return r;
 }
 
 }  // namespace
@@ -254,7 +247,10 @@ LiveBackend::Native& LiveBackend::Create(Window& w, SDL_Window* owner) {
             SDL_FreeSurface(icon);
         }
     }
-    natives_.push_back({&w, sdl, true, scale, scale});
+    Native& n = natives_.emplace_back();
+    n.window = &w;
+    n.sdl = sdl;
+    n.scale = n.windowedScale = scale;
     WindowOpacityChanged(w);
     return natives_.back();
 }
@@ -296,8 +292,8 @@ void LiveBackend::Present(Native& n) {
         SDL_SetWindowTitle(n.sdl, w.Caption.get().c_str());
         x11::SetLegacyName(n.sdl, w.Caption.get());
     }
-    RenderWindow(w, n.next);
-    const Canvas& cv = n.next;
+    const std::vector<Rect>& damage = n.screen.Repaint(w);
+    const Canvas& cv = n.screen.canvas();
     SDL_Surface* target = SDL_GetWindowSurface(n.sdl);
     if (n.fullscreen && target) {
         // On the whole screen: the largest whole-number scale that fits, centred on black.
@@ -308,35 +304,43 @@ void LiveBackend::Present(Native& n) {
         n.offsetX = x;
         n.offsetY = y;
     }
-    const bool whole = n.exposed || cv.width != n.shown.width || cv.height != n.shown.height;
-    const Rect changed = whole ? Rect{0, 0, cv.width, cv.height} : ChangedArea(n.shown, cv);
-    SDL_Surface* src = changed.empty() ? nullptr : SurfaceOf(cv.pixels, cv.width, cv.height);
-    if (target && src) {
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        if (whole && n.fullscreen)
-            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        SDL_Rect from{changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0};
-        // Nearest-neighbour: every pixel becomes a sharp scale x scale square.
-        SDL_Rect to{n.offsetX + from.x * n.scale, n.offsetY + from.y * n.scale, from.w * n.scale,
-                    from.h * n.scale};
-        if (n.scale == 1)
-            SDL_BlitSurface(src, &from, target, &to);
-        else
-            SDL_BlitScaled(src, &from, target, &to);
-        if (whole && n.fullscreen)
-            SDL_UpdateWindowSurface(n.sdl);
-        else
-            SDL_UpdateWindowSurfaceRects(n.sdl, &to, 1);
+    // Exposed: the screen lost what it showed, so all of it goes again. Otherwise only what
+    // was drawn again; nothing at all when nothing visible changed.
+    std::vector<Rect> whole;
+    if (n.exposed) whole.push_back({0, 0, cv.width, cv.height});
+    const std::vector<Rect>& send = n.exposed ? whole : damage;
+    if (target && !send.empty()) {
+        if (SDL_Surface* src = SurfaceOf(cv.pixels, cv.width, cv.height)) {
+            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+            if (n.exposed && n.fullscreen)
+                SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            std::vector<SDL_Rect> sent;
+            for (const Rect& r : send) {
+                SDL_Rect from{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+                // Nearest-neighbour: every pixel becomes a sharp scale x scale square.
+                SDL_Rect to{n.offsetX + from.x * n.scale, n.offsetY + from.y * n.scale,
+                            from.w * n.scale, from.h * n.scale};
+                if (n.scale == 1)
+                    SDL_BlitSurface(src, &from, target, &to);
+                else
+                    SDL_BlitScaled(src, &from, target, &to);
+                sent.push_back(to);
+            }
+            if (n.exposed && n.fullscreen)
+                SDL_UpdateWindowSurface(n.sdl);
+            else
+                SDL_UpdateWindowSurfaceRects(n.sdl, sent.data(), static_cast<int>(sent.size()));
+            SDL_FreeSurface(src);
+        }
     }
-    std::swap(n.shown, n.next);
-    SDL_FreeSurface(src);
-    w.clearDirty();
-    n.exposed = false;
+    // Without a surface to draw on nothing reached the screen: all of it goes next time.
+    n.exposed = !target;
 }
 
 bool LiveBackend::AnyFrameShown() const {
-    return std::any_of(natives_.begin(), natives_.end(),
-                       [](const Native& n) { return n.shown.width > 0; });
+    return std::any_of(natives_.begin(), natives_.end(), [](const Native& n) {
+        return n.screen.canvas().width > 0 && !n.exposed;
+    });
 }
 
 void LiveBackend::BenchFirstFrame() {
@@ -391,10 +395,23 @@ void LiveBackend::ToggleFullscreen(Native& n) {
 }
 
 bool LiveBackend::TakeTermination() {
+    if (!g_signalled) return false;
+    g_signalled = 0;
     unsigned char byte;
     bool any = false;
     while (g_signalPipe[0] >= 0 && read(g_signalPipe[0], &byte, 1) == 1) any = true;
     return any;
+}
+
+bool LiveBackend::PumpDue() {
+    // Controllers are read only when SDL is asked, and one plugged in is noticed only then.
+    constexpr double kDevicesLookMs = 1000;
+    return !waitsOnX11_ || !opened_.empty() || NowMs() - lastPumpMs_ >= kDevicesLookMs;
+}
+
+void LiveBackend::Pump() {
+    SDL_PumpEvents();
+    lastPumpMs_ = NowMs();
 }
 
 bool LiveBackend::NextEvent(SDL_Event& e, std::optional<double> timeoutMs) {
@@ -402,18 +419,26 @@ bool LiveBackend::NextEvent(SDL_Event& e, std::optional<double> timeoutMs) {
     // program's windows from a second connection, and when that window is destroyed meanwhile
     // (a message box just answered) the server refuses the event and Xlib ends the process.
     // Waiting on the connection and on the signal pipe ourselves sends nothing.
-    SDL_PumpEvents();
-    if (SDL_PollEvent(&e)) return true;
+    // Asking SDL for new events reads the display connection and every device and costs more
+    // than a tick of the game's timers, so it is done only when something may have come: the
+    // connection or the signal pipe became readable, a controller is open, or a second passed.
+    if (TakeQueued(e)) return true;
+    if (PumpDue()) {
+        Pump();
+        if (TakeQueued(e)) return true;
+    }
     std::optional<int> ms;
     if (timeoutMs) ms = static_cast<int>(std::ceil(std::max(0.0, *timeoutMs)));
-    if (ms == 0) return false;
     SDL_Window* any = natives_.empty() ? nullptr : natives_.front().sdl;
-    if (!x11::WaitForInput(any, g_signalPipe[0], ms)) {
+    const std::optional<bool> input = x11::WaitForInput(any, g_signalPipe[0], ms);
+    waitsOnX11_ = input.has_value();
+    if (!input) {
         // Not on X11: SDL's wait, short enough to notice a signal soon.
         return SDL_WaitEventTimeout(&e, std::min(ms.value_or(100), 100)) != 0;
     }
-    SDL_PumpEvents();
-    return SDL_PollEvent(&e) != 0;
+    if (!*input) return false;
+    Pump();
+    return TakeQueued(e);
 }
 
 int LiveBackend::ShowMessageBox(const std::string& prompt, int style, const std::string& title) {
@@ -617,6 +642,25 @@ void LiveBackend::Handle(Runtime& rt, const SDL_Event& e) {
     }
 }
 
+std::optional<double> LiveBackend::WakeFor(const Runtime& rt) {
+    // Every wake-up costs far more than a tick of the game's timers (the sleep, the system
+    // calls, the caches gone cold), so ticks falling due close together share one: the wait
+    // lasts until the last tick due within half a system tick of the first. Ticks are never
+    // early, at most that much late, and their schedule does not move.
+    constexpr double kTimerSlackMs = 15.625 / 2;
+    const std::optional<double> first = rt.NextDue();
+    if (!first) return std::nullopt;
+    double wake = *first;
+    for (auto& w : rt.windows()) {
+        if (w->unloaded) continue;
+        for (const Timer* t : w->timers()) {
+            if (t->Enabled() && t->Interval() > 0 && t->due() <= *first + kTimerSlackMs)
+                wake = std::max(wake, t->due());
+        }
+    }
+    return wake;
+}
+
 void LiveBackend::Run(Runtime& rt) {
     while (!rt.ended()) {
         rt.RunDueTimers();
@@ -626,13 +670,13 @@ void LiveBackend::Run(Runtime& rt) {
         // With controllers on, wake at least once a second so that one plugged in while
         // nothing else happens is noticed.
         std::optional<double> wait;
-        if (auto due = rt.NextDue()) wait = std::max(0.0, *due - NowMs());
+        if (auto wake = WakeFor(rt)) wait = std::max(0.0, *wake - NowMs());
         if (controllers_) wait = std::min(wait.value_or(1000.0), 1000.0);
         SDL_Event e;
         bool got = NextEvent(e, wait);
         while (got && !rt.ended()) {
             Handle(rt, e);
-            got = SDL_PollEvent(&e);
+            got = TakeQueued(e);
         }
         if (TakeTermination()) rt.EndProgram();
     }

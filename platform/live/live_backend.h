@@ -8,6 +8,7 @@
 
 #include "platform/canvas.h"
 #include "platform/live/gamepad.h"
+#include "platform/render.h"
 #include "platform/runtime.h"
 
 struct SDL_Window;
@@ -35,21 +36,24 @@ public:
 
 private:
     struct Native {
-        Window* window;
-        SDL_Window* sdl;
+        Window* window = nullptr;
+        SDL_Window* sdl = nullptr;
         bool exposed = true;
         int scale = 1;          // the window's pixels are shown scale x scale times as large
         int windowedScale = 1;  // the scale to go back to when leaving the whole screen
         bool fullscreen = false;
         int offsetX = 0, offsetY = 0;  // where the window's pixels start on the whole screen
-        Canvas shown{0, 0};            // what is on the screen, to send only what changes
-        Canvas next{0, 0};             // the frame being drawn
+        Repainter screen;              // the window's pixels, drawn again only where changed
     };
     Native* NativeFor(const Window& w);
     Native* NativeById(unsigned id);
     Native& Create(Window& w, SDL_Window* owner);
     int ScaleFor(const Window& w, int display) const;
     void Destroy(const Window& w);
+    bool PumpDue();
+    // When to wake for the timers, or never.
+    static std::optional<double> WakeFor(const Runtime& rt);
+    void Pump();
     void Present(Native& n);
     void PresentAll();
     // The window pixel under a point of the native window.
@@ -74,6 +78,8 @@ private:
     bool audio_ = false;
     Mix_Chunk* playing_ = nullptr;
     bool controllers_ = false;
+    bool waitsOnX11_ = false;  // known after the first wait; until then SDL is always asked
+    double lastPumpMs_ = 0;    // when SDL was last asked for new events
     GamepadKeys pad_;
     std::vector<std::pair<int, void*>> opened_;  // controller instance id, SDL_GameController*
     std::optional<int> forcedScale_;

@@ -110,14 +110,14 @@ void InstallErrorHandlers(SDL_Window* anyWindow) {
     XSetIOErrorHandler(ConnectionLost);
 }
 
-bool WaitForInput(SDL_Window* anyWindow, int fd, std::optional<int> timeoutMs) {
+std::optional<bool> WaitForInput(SDL_Window* anyWindow, int fd, std::optional<int> timeoutMs) {
     Display* d = HandleOf(anyWindow).display;
-    if (!d) return false;
+    if (!d) return std::nullopt;
     // Events already read off the connection (during a reply, say) are waiting in Xlib's queue.
     if (XPending(d) > 0) return true;
     pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {fd, POLLIN, 0}};
-    poll(fds, 2, timeoutMs.value_or(-1));
-    return true;
+    // Interrupted or failed: say input came, so that the caller looks.
+    return poll(fds, 2, timeoutMs.value_or(-1)) != 0;
 }
 
 }  // namespace kelto::x11

@@ -25,8 +25,8 @@ void MarkAsDialog(SDL_Window* window, DialogHints hints);
 void InstallErrorHandlers(SDL_Window* anyWindow);
 
 // Waits until the display connection of `anyWindow` has input, `fd` is readable, or
-// `timeoutMs` passes (forever when empty). False when the window is not on X11: the caller then
-// waits some other way.
-bool WaitForInput(SDL_Window* anyWindow, int fd, std::optional<int> timeoutMs);
+// `timeoutMs` passes (forever when empty): true when input came, false when the time passed.
+// Empty when the window is not on X11: the caller then waits some other way.
+std::optional<bool> WaitForInput(SDL_Window* anyWindow, int fd, std::optional<int> timeoutMs);
 
 }  // namespace kelto::x11

@@ -11,7 +11,9 @@
 //   - Busy is False;
 //   - the save file, when there is one, is one the load command reads;
 //   - every sound is a wave file of its own, and no message says that a file is damaged;
-//   - at most one of each window is loaded.
+//   - at most one of each window is loaded;
+//   - every window's picture, drawn again only where it changed, equals the window drawn whole
+//     (a difference ends the run at once, naming the window and the first differing pixel).
 // At the end the resident memory must be within a small margin of what it was after the first
 // hour. Exit code 0 when every check held, 1 when one failed (with what and when), 2 on misuse.
 #include <sys/stat.h>
@@ -36,6 +38,7 @@
 #include "game/Модуль1.h"
 #include "platform/files.h"
 #include "platform/headless/session.h"
+#include "platform/render.h"
 
 namespace kelto::longplay {
 namespace {
@@ -420,5 +423,6 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    kelto::SetRepaintCheck(true);
     return kelto::longplay::LongPlay(hours, seed, data).Run();
 }

@@ -245,7 +245,7 @@ void Interpreter::State() {
 }
 
 void Interpreter::Screenshot(const std::string& window, const std::string& file) {
-    SavePicture(RenderWindow(Loaded(window)), file);
+    SavePicture(session_.backend().Screen(Loaded(window)), file);
 }
 
 void Interpreter::SavePicture(const Canvas& cv, const std::string& file) {
@@ -254,7 +254,7 @@ void Interpreter::SavePicture(const Canvas& cv, const std::string& file) {
 
 // Prints the colour of one client pixel of a window as drawn, as RRGGBB.
 void Interpreter::PrintPixel(const std::string& window, int x, int y) {
-    Canvas cv = RenderWindow(Loaded(window));
+    const Canvas& cv = session_.backend().Screen(Loaded(window));
     if (x < 0 || y < 0 || x >= cv.width || y >= cv.height)
         throw ScriptError("pixel " + std::to_string(x) + " " + std::to_string(y) + " is outside " +
                           window);
