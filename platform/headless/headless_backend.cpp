@@ -72,7 +72,7 @@ void HeadlessBackend::WindowUnloaded(Window& w) {
 
 void HeadlessBackend::EventHandled() {
     for (auto& w : Runtime::Get().windows()) {
-        if (!w->unloaded) screens_[w.get()].Repaint(*w);
+        if (!w->unloaded()) screens_[w.get()].Repaint(*w);
     }
 }
 

@@ -338,9 +338,8 @@ void LiveBackend::Present(Native& n) {
 }
 
 bool LiveBackend::AnyFrameShown() const {
-    return std::any_of(natives_.begin(), natives_.end(), [](const Native& n) {
-        return n.screen.canvas().width > 0 && !n.exposed;
-    });
+    return std::any_of(natives_.begin(), natives_.end(),
+                       [](const Native& n) { return n.screen.canvas().width > 0 && !n.exposed; });
 }
 
 void LiveBackend::BenchFirstFrame() {
@@ -652,7 +651,7 @@ std::optional<double> LiveBackend::WakeFor(const Runtime& rt) {
     if (!first) return std::nullopt;
     double wake = *first;
     for (auto& w : rt.windows()) {
-        if (w->unloaded) continue;
+        if (w->unloaded()) continue;
         for (const Timer* t : w->timers()) {
             if (t->Enabled() && t->Interval() > 0 && t->due() <= *first + kTimerSlackMs)
                 wake = std::max(wake, t->due());
