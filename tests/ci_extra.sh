@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The hardening steps of CI, after the ordinary build and tests:
 #   1. a build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, and every
-#      test of it (unit tests and every replay script), leaks on;
+#      test of it (unit tests and every replay script), leaks on (the live tests under Xvfb run in
+#      the ordinary build only);
 #   2. the fuzz targets, each for a bounded time (fuzz/run.sh);
 #   3. ten hours of virtual play by a seeded random player, under the sanitizers.
 # About 20 minutes on 2 cores. Knobs: KELTO_JOBS (2), KELTO_ASAN_BUILD (../build-asan),
@@ -32,7 +33,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 failed=()
 step "sanitizer build in $asan"
-cmake -S "$root" -B "$asan" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTO_SANITIZE=ON \
+cmake -S "$root" -B "$asan" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELTO_SANITIZE=ON -DKELTO_LIVE_TESTS=OFF \
   > /dev/null
 cmake --build "$asan" -j "$jobs"
 
