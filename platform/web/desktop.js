@@ -12,7 +12,8 @@ var KeltoDesktop = (function () {
   var audio = null;
   var source = null;
   var soundSerial = 0;
-  var captured = null;  // {id, canvas} from a press until its release
+  var captured = null;  // the window that took the last press, until its release
+  var firstFrameMs = null;  // page time of the first frame shown
 
   // KeyboardEvent.code to the virtual-key codes of the desktop the game was made for.
   var named = {
@@ -256,6 +257,7 @@ var KeltoDesktop = (function () {
         d[4 * i + 2] = v & 255; d[4 * i + 3] = 255;
       }
       ctx.putImageData(img, 0, 0);
+      if (firstFrameMs === null) firstFrameMs = performance.now();
       f.frame.dataset.painted = (+(f.frame.dataset.painted || 0) + 1);
     },
     caption: function (id, caption) {
@@ -329,6 +331,7 @@ var KeltoDesktop = (function () {
       });
       return list;
     },
+    firstFrameMs: function () { return firstFrameMs; },
     canvasOf: function (name) {
       var found = null;
       frames.forEach(function (f) { if (f.frame.dataset.window === name) found = f.canvas; });

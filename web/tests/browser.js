@@ -155,6 +155,22 @@ async function expectSameAsNative(page, work, native, name) {
   }
 }
 
+// A window moves with its caption dragged.
+async function dragByCaption(page, name, dx, dy) {
+  const where = () => page.evaluate((n) => {
+    const b = KeltoDesktop.canvasOf(n).parentElement.querySelector('.caption').getBoundingClientRect();
+    return {x: b.left, y: b.top, w: b.width};
+  }, name);
+  const before = await where();
+  await page.mouse.move(before.x + before.w / 2, before.y + 8);
+  await page.mouse.down();
+  await page.mouse.move(before.x + before.w / 2 + dx, before.y + 8 + dy, {steps: 4});
+  await page.mouse.up();
+  const after = await where();
+  if (after.x - before.x !== dx || after.y - before.y !== dy)
+    fail(`${name} dragged by (${dx}, ${dy}) moved by (${after.x - before.x}, ${after.y - before.y})`);
+}
+
 // A message box over the menu: "Загрузить" with no save. Answered by `answer`.
 async function boxFromLoad(page, answer) {
   await clickAt(page, 'Form1', ...kLoad);
@@ -176,6 +192,7 @@ async function run(page, url, work) {
   await page.goto(url);
   await waitForWindow(page, 'Form1');
   await shot(page, 'menu.png');
+  await dragByCaption(page, 'Form1', 40, 30);
 
   // A box answered with the mouse on its OK button, then one with Enter.
   await boxFromLoad(page, async () => {
