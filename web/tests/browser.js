@@ -9,7 +9,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const [site, nativeReplay, shotsDir] = process.argv.slice(2);
+const [site, nativeReplay, shotsDir] = process.argv.slice(2).map((a) => a && path.resolve(a));
 const root = path.resolve(__dirname, '../..');
 const kWait = 20000;  // the longest any condition may take, ms
 
