@@ -240,23 +240,26 @@ var KeltoDesktop = (function () {
       f.iconCanvas.height = height;
       f.iconCanvas.getContext('2d').putImageData(img, 0, 0);
     },
-    paint: function (id, pixels, width, height) {
+    // The window's pixels (0xFFRRGGBB) of which the rectangle x0..x1, y0..y1 changed.
+    paint: function (id, pixels, width, height, x0, y0, x1, y1) {
       var f = frames.get(id);
       if (!f) return;
-      if (f.canvas.width !== width || f.canvas.height !== height) {
+      var ctx = f.canvas.getContext('2d');
+      if (f.canvas.width !== width || f.canvas.height !== height || !f.image) {
         f.canvas.width = width;
         f.canvas.height = height;
+        f.image = ctx.createImageData(width, height);
       }
-      var ctx = f.canvas.getContext('2d');
-      var img = ctx.createImageData(width, height);
       var src = new Uint32Array(HEAPU8.buffer, pixels, width * height);
-      var d = img.data;
-      for (var i = 0; i < src.length; i++) {
-        var v = src[i];
-        d[4 * i] = (v >>> 16) & 255; d[4 * i + 1] = (v >>> 8) & 255;
-        d[4 * i + 2] = v & 255; d[4 * i + 3] = 255;
+      var d = f.image.data;
+      for (var y = y0; y < y1; y++) {
+        for (var i = y * width + x0, end = y * width + x1; i < end; i++) {
+          var v = src[i];
+          d[4 * i] = (v >>> 16) & 255; d[4 * i + 1] = (v >>> 8) & 255;
+          d[4 * i + 2] = v & 255; d[4 * i + 3] = 255;
+        }
       }
-      ctx.putImageData(img, 0, 0);
+      ctx.putImageData(f.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
       if (firstFrameMs === null) firstFrameMs = performance.now();
       f.frame.dataset.painted = (+(f.frame.dataset.painted || 0) + 1);
     },

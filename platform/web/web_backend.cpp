@@ -22,8 +22,9 @@ EM_JS(void, kelto_js_open, (int id, const char* name, const char* caption, int w
 EM_JS(void, kelto_js_icon, (int id, const uint32_t* pixels, int width, int height), {
     KeltoDesktop.icon(id, pixels, width, height);
 });
-EM_JS(void, kelto_js_paint, (int id, const uint32_t* pixels, int width, int height), {
-    KeltoDesktop.paint(id, pixels, width, height);
+EM_JS(void, kelto_js_paint, (int id, const uint32_t* pixels, int width, int height, int x0, int y0,
+                             int x1, int y1), {
+    KeltoDesktop.paint(id, pixels, width, height, x0, y0, x1, y1);
 });
 EM_JS(void, kelto_js_caption, (int id, const char* caption), {
     KeltoDesktop.caption(id, UTF8ToString(caption));
@@ -110,8 +111,14 @@ void WebBackend::Present(Frame& f) {
         f.caption = w.Caption.get();
         kelto_js_caption(IdOf(w), f.caption.c_str());
     }
-    RenderWindow(w, f.pixels);
-    kelto_js_paint(IdOf(w), f.pixels.pixels.data(), f.pixels.width, f.pixels.height);
+    RenderWindow(w, f.next);
+    const Canvas& cv = f.next;
+    const bool whole = f.exposed || cv.width != f.shown.width || cv.height != f.shown.height;
+    const Rect changed = whole ? Rect{0, 0, cv.width, cv.height} : ChangedArea(f.shown, cv);
+    if (!changed.empty())
+        kelto_js_paint(IdOf(w), cv.pixels.data(), cv.width, cv.height, changed.x0, changed.y0,
+                       changed.x1, changed.y1);
+    std::swap(f.shown, f.next);
     w.clearDirty();
     f.exposed = false;
 }

@@ -46,7 +46,8 @@ public:
 private:
     struct Frame {
         Window* window;
-        Canvas pixels{0, 0};
+        Canvas shown{0, 0};  // what the page shows, to send only what changes
+        Canvas next{0, 0};   // the frame being drawn
         std::string caption;
         bool exposed = true;
     };
