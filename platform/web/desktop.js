@@ -12,6 +12,7 @@ var KeltoDesktop = (function () {
   var audio = null;
   var source = null;
   var soundSerial = 0;
+  var soundsStarted = 0;
   var captured = null;  // the window that took the last press, until its release
   var firstFrameMs = null;  // page time of the first frame shown
 
@@ -310,6 +311,7 @@ var KeltoDesktop = (function () {
         source.buffer = buffer;
         source.connect(audio.destination);
         source.start();
+        soundsStarted++;
       }, function () {});
     },
     sync: function () {
@@ -335,6 +337,7 @@ var KeltoDesktop = (function () {
       return list;
     },
     firstFrameMs: function () { return firstFrameMs; },
+    soundsStarted: function () { return soundsStarted; },
     canvasOf: function (name) {
       var found = null;
       frames.forEach(function (f) { if (f.frame.dataset.window === name) found = f.canvas; });

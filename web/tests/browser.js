@@ -219,6 +219,8 @@ async function run(page, url, work) {
   await clickAt(page, 'Form1', ...kNewGame);
   await waitForWindow(page, 'Игра');
   await waitGone(page, 'Form1');
+  // The start sound, decoded and played by Web Audio once the click has started the audio.
+  await waitFor(page, 'the start sound', () => KeltoDesktop.soundsStarted() > 0);
   const start = await waitGame(page, 'the hero to stand', standing);
   await expectSameAsNative(page, work, native, 'game.png');
   await page.keyboard.press('Space');
