@@ -118,10 +118,12 @@ std::string DataPath(std::string_view name) {
     return Join(DataFolder(), name);
 }
 
+namespace {
 std::string& SaveFolderOverride() {
     static std::string folder;
     return folder;
 }
+}  // namespace
 
 void SetSaveFolder(std::string folder) {
     SaveFolderOverride() = std::move(folder);
