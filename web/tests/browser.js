@@ -1,6 +1,6 @@
 // The page in headless Chromium: the main menu, message boxes, the About window's fade-in, a new
-// game walked, jumped, saved and restored after a reload, the end page, and the game window's
-// pixels against the native build's screenshots of the same states.
+// game walked, jumped, saved and restored after a reload, the end page, and the pixels of the
+// menu, a box and the game window against the native build's screenshots of the same states.
 //   node browser.js SITE_DIR NATIVE_REPLAY [SHOTS_DIR]
 'use strict';
 const puppeteer = require('puppeteer-core');
@@ -145,14 +145,14 @@ function nativeShots(work) {
   return folder;
 }
 
-async function expectSameAsNative(page, work, native, name) {
-  const file = path.join(work, 'web-' + name);
-  await saveCanvas(page, 'Игра', file);
-  if (!samePixels(path.join(native, name), file)) {
-    const diff = execFileSync('sh', ['-c', `compare -metric AE "$0" "$1" null: 2>&1 || true`,
-                                     path.join(native, name), file]).toString();
-    fail(`the game window in the browser differs from the native ${name}: ${diff} pixels`);
-  }
+// The window's canvas equals one of the native screenshots `names`.
+async function expectSameAsNative(page, work, native, window, ...names) {
+  const file = path.join(work, `web-${names[0]}`);
+  await saveCanvas(page, window, file);
+  if (names.some((name) => samePixels(path.join(native, name), file))) return;
+  const diff = execFileSync('sh', ['-c', `compare -metric AE "$0" "$1" null: 2>&1 || true`,
+                                   path.join(native, names[0]), file]).toString();
+  fail(`${window} in the browser differs from the native ${names[0]}: ${diff} pixels`);
 }
 
 // A window moves with its caption dragged.
@@ -192,11 +192,13 @@ async function run(page, url, work) {
   await page.goto(url);
   await waitForWindow(page, 'Form1');
   await shot(page, 'menu.png');
+  await expectSameAsNative(page, work, native, 'Form1', 'menu.png', 'menu-blink.png');
   await dragByCaption(page, 'Form1', 40, 30);
 
   // A box answered with the mouse on its OK button, then one with Enter.
   await boxFromLoad(page, async () => {
     await shot(page, 'msgbox.png');
+    await expectSameAsNative(page, work, native, 'box', 'box.png');
     const s = await canvasSize(page, 'box');
     await clickAt(page, 'box', Math.floor(s.width / 2), s.height - 12 - 11);
   });
@@ -222,10 +224,10 @@ async function run(page, url, work) {
   // The start sound, decoded and played by Web Audio once the click has started the audio.
   await waitFor(page, 'the start sound', () => KeltoDesktop.soundsStarted() > 0);
   const start = await waitGame(page, 'the hero to stand', standing);
-  await expectSameAsNative(page, work, native, 'game.png');
+  await expectSameAsNative(page, work, native, 'Игра', 'game.png');
   await page.keyboard.press('Space');
   await waitGame(page, 'the bar to open', (g) => g.MenuOpen === 'True' && !/Timer5/.test(g.timers));
-  await expectSameAsNative(page, work, native, 'bar.png');
+  await expectSameAsNative(page, work, native, 'Игра', 'bar.png');
   await page.keyboard.press('Space');
   await waitGame(page, 'the bar to close', (g) => g.MenuOpen === 'False' && !/Timer5/.test(g.timers));
 
