@@ -118,8 +118,20 @@ std::string DataPath(std::string_view name) {
     return Join(DataFolder(), name);
 }
 
+namespace {
+std::string& SaveFolderOverride() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void SetSaveFolder(std::string folder) {
+    SaveFolderOverride() = std::move(folder);
+}
+
 std::string SavePath() {
     static constexpr std::string_view kSaveFile = "Kelto.sav";
+    if (!SaveFolderOverride().empty()) return Join(SaveFolderOverride(), kSaveFile);
     if (CurrentLayout() == Layout::Portable) return DataPath(kSaveFile);
     auto folder = UserDataFolder();
     return folder ? Join(Join(*folder, "kelto"), kSaveFile) : std::string();

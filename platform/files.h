@@ -29,6 +29,9 @@ std::string DataPath(std::string_view name);
 // The one save file. Empty in the installed layout when the user has no data folder (no usable
 // XDG_DATA_HOME and no HOME): nothing can be saved and no save is found.
 std::string SavePath();
+// Keeps the save file in `folder` instead of the layout's place (the web page's own storage);
+// an empty folder goes back to the layout's place.
+void SetSaveFolder(std::string folder);
 // A path as shown in logs: a data file as "Data/NAME" in either layout; any other path relative
 // to the program folder when it lies inside it.
 std::string ShownPath(const std::string& path);

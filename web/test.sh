@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web version (web/build.sh) and runs its tests: every replay script under Node and
-# the pixel comparisons with the native build in build/ (or KELTO_NATIVE_REPLAY).
+# Builds the web version (web/build.sh) and runs its tests: every replay script under Node, the
+# pixel comparisons with the native build in build/ (or KELTO_NATIVE_REPLAY), and the page played
+# in headless Chromium (web/tests/browser.js; KELTO_WEB_SHOTS=DIR keeps its screenshots).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KELTO_WEB_BUILD:-$root/build-web}

@@ -186,6 +186,7 @@ struct Layouts : TempFolder {
     }
     void TearDown() override {
         SetProgramFolder(programFolder);
+        SetSaveFolder("");
         TempFolder::TearDown();
     }
 };
@@ -233,6 +234,20 @@ TEST_F(Layouts, InstalledReadsTheSharedDataAndSavesInTheUsersDataFolder) {
                      " HOME=" + c.home.value_or("(unset)"));
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg), h("HOME", c.home);
         EXPECT_EQ(SavePath(), c.save);
+    }
+}
+
+TEST_F(Layouts, ASaveFolderOfItsOwnHoldsTheSaveInEitherLayoutUntilItIsCleared) {
+    for (const fs::path& program : {dir / "portable", prefix / "games"}) {
+        SCOPED_TRACE(program.string());
+        SetProgramFolder(program.string());
+        const std::string layoutSave = SavePath();
+        const std::string data = DataPath("Map.res");
+        SetSaveFolder("/save");
+        EXPECT_EQ(SavePath(), "/save/Kelto.sav");
+        EXPECT_EQ(DataPath("Map.res"), data);  // the data stays where it was
+        SetSaveFolder("");
+        EXPECT_EQ(SavePath(), layoutSave);
     }
 }
 

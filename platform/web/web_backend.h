@@ -1,0 +1,70 @@
+#pragma once
+// The web backend: every program window is a frame on the page with a canvas of the renderer's
+// pixels. Nothing runs between events: each input event and each due timer comes in from the
+// page's script, is delivered, the changed windows are repainted and the next tick is scheduled
+// for its due time. A message box suspends the handler that asked (Asyncify) until it is answered.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/runtime.h"
+
+namespace kelto {
+
+class MessageBoxWindow;
+
+class WebBackend : public Backend {
+public:
+    WebBackend();
+
+    double NowMs() override;
+    DateTime LocalTime() override;
+    int ShowMessageBox(const std::string& prompt, int style, const std::string& title) override;
+    void PlaySound(const std::string& shownPath, const std::string* wav) override;
+    void WindowShown(Window& w) override;
+    void WindowUnloaded(Window& w) override;
+    void WindowResized(Window& w) override;
+    void WindowOpacityChanged(Window& w) override;
+    void ProgramEnded() override;
+
+    // Entry points from the page; each ends with AfterEvent.
+    void Key(bool down, int virtualKey);
+    void Mouse(Window* w, Runtime::Mouse kind, int x, int y, int button);
+    void Activate(Window* w);
+    void Close(Window* w);
+    void Tick();
+    // Input for the open message box.
+    void BoxKey(int virtualKey);
+    void BoxMouse(bool down, int x, int y);
+
+    // Repaints what changed, keeps the save file in the browser's storage, schedules the next
+    // tick, and shows the end page once the program has ended.
+    void AfterEvent();
+    bool Known(const Window* w) const;
+
+private:
+    struct Frame {
+        Window* window;
+        Canvas shown{0, 0};  // what the page shows, to send only what changes
+        Canvas next{0, 0};   // the frame being drawn
+        std::string caption;
+        bool exposed = true;
+    };
+    Frame* FrameFor(const Window& w);
+    Frame& Open(Window& w, bool modal);
+    void Present(Frame& f);
+    void PresentAll();
+    void KeepSave();
+
+    Runtime& runtime() { return Runtime::Get(); }
+    std::vector<std::unique_ptr<Frame>> frames_;
+    double start_;
+    MessageBoxWindow* box_ = nullptr;
+    int boxAnswer_ = 0;
+    bool boxPressed_ = false;
+    bool endShown_ = false;
+    std::string savedStamp_;
+};
+
+}  // namespace kelto
