@@ -126,18 +126,4 @@ void Canvas::FrameEllipse(Rect box, Pixel p) {
     });
 }
 
-Rect ChangedArea(const Canvas& before, const Canvas& after) {
-    Rect r{after.width, after.height, 0, 0};
-    for (int y = 0; y < after.height; ++y) {
-        const uint32_t* a = &before.pixels[static_cast<size_t>(y) * after.width];
-        const uint32_t* b = &after.pixels[static_cast<size_t>(y) * after.width];
-        if (std::equal(a, a + after.width, b)) continue;
-        int x0 = 0, x1 = after.width;
-        while (a[x0] == b[x0]) ++x0;
-        while (a[x1 - 1] == b[x1 - 1]) --x1;
-        r = {std::min(r.x0, x0), std::min(r.y0, y), std::max(r.x1, x1), y + 1};
-    }
-    return r;
-}
-
 }  // namespace kelto

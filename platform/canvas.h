@@ -32,7 +32,4 @@ struct Canvas {
     void FrameRect(Rect r, Pixel p);
 };
 
-// The smallest rectangle holding every pixel that differs between two frames of one size.
-Rect ChangedArea(const Canvas& before, const Canvas& after);
-
 }  // namespace kelto

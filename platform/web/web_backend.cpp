@@ -110,15 +110,13 @@ void WebBackend::Present(Frame& f) {
         f.caption = w.Caption.get();
         kelto_js_caption(IdOf(w), f.caption.c_str());
     }
-    RenderWindow(w, f.next);
-    const Canvas& cv = f.next;
-    const bool whole = f.exposed || cv.width != f.shown.width || cv.height != f.shown.height;
-    const Rect changed = whole ? Rect{0, 0, cv.width, cv.height} : ChangedArea(f.shown, cv);
-    if (!changed.empty())
-        kelto_js_paint(IdOf(w), cv.pixels.data(), cv.width, cv.height, changed.x0, changed.y0,
-                       changed.x1, changed.y1);
-    std::swap(f.shown, f.next);
-    w.clearDirty();
+    // A window just opened gets all of its pixels; after that only what was drawn again.
+    const std::vector<Rect>& damage = f.screen.Repaint(w);
+    const Canvas& cv = f.screen.canvas();
+    std::vector<Rect> whole;
+    if (f.exposed) whole.push_back({0, 0, cv.width, cv.height});
+    for (const Rect& r : f.exposed ? whole : damage)
+        kelto_js_paint(IdOf(w), cv.pixels.data(), cv.width, cv.height, r.x0, r.y0, r.x1, r.y1);
     f.exposed = false;
 }
 

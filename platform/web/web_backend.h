@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/render.h"
 #include "platform/runtime.h"
 
 namespace kelto {
@@ -46,8 +47,7 @@ public:
 private:
     struct Frame {
         Window* window;
-        Canvas shown{0, 0};  // what the page shows, to send only what changes
-        Canvas next{0, 0};   // the frame being drawn
+        Repainter screen;  // the window's pixels, drawn again only where changed
         std::string caption;
         bool exposed = true;
     };
