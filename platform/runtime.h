@@ -57,6 +57,9 @@ struct DateTime {
     }
 };
 
+// The computer's clock in its local time zone, as the real backends report it.
+DateTime SystemLocalTime();
+
 // What differs between a real desktop and a scripted headless run.
 class Backend {
 public:
