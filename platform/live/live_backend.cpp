@@ -238,6 +238,7 @@ LiveBackend::Native& LiveBackend::Create(Window& w, SDL_Window* owner) {
     Native& n = natives_.emplace_back();
     n.window = &w;
     n.sdl = sdl;
+    n.sender = std::make_unique<x11::ImageSender>(sdl);
     n.scale = n.windowedScale = scale;
     WindowOpacityChanged(w);
     return natives_.back();
@@ -282,11 +283,12 @@ void LiveBackend::Present(Native& n) {
     }
     const std::vector<Rect>& damage = n.screen.Repaint(w);
     const Canvas& cv = n.screen.canvas();
-    SDL_Surface* target = SDL_GetWindowSurface(n.sdl);
-    if (n.fullscreen && target) {
+    int sw = 0, sh = 0;
+    SDL_GetWindowSize(n.sdl, &sw, &sh);
+    if (n.fullscreen) {
         // On the whole screen: the largest whole-number scale that fits, centred on black.
-        const int s = std::max(1, std::min(target->w / cv.width, target->h / cv.height));
-        const int x = (target->w - cv.width * s) / 2, y = (target->h - cv.height * s) / 2;
+        const int s = std::max(1, std::min(sw / cv.width, sh / cv.height));
+        const int x = (sw - cv.width * s) / 2, y = (sh - cv.height * s) / 2;
         if (s != n.scale || x != n.offsetX || y != n.offsetY) n.exposed = true;
         n.scale = s;
         n.offsetX = x;
@@ -297,32 +299,44 @@ void LiveBackend::Present(Native& n) {
     std::vector<Rect> whole;
     if (n.exposed) whole.push_back({0, 0, cv.width, cv.height});
     const std::vector<Rect>& send = n.exposed ? whole : damage;
-    if (target && !send.empty()) {
-        if (SDL_Surface* src = SurfaceOf(cv.pixels, cv.width, cv.height)) {
-            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-            if (n.exposed && n.fullscreen)
-                SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-            std::vector<SDL_Rect> sent;
-            for (const Rect& r : send) {
-                SDL_Rect from{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-                // Nearest-neighbour: every pixel becomes a sharp scale x scale square.
-                SDL_Rect to{n.offsetX + from.x * n.scale, n.offsetY + from.y * n.scale,
-                            from.w * n.scale, from.h * n.scale};
-                if (n.scale == 1)
-                    SDL_BlitSurface(src, &from, target, &to);
-                else
-                    SDL_BlitScaled(src, &from, target, &to);
-                sent.push_back(to);
-            }
-            if (n.exposed && n.fullscreen)
-                SDL_UpdateWindowSurface(n.sdl);
-            else
-                SDL_UpdateWindowSurfaceRects(n.sdl, sent.data(), static_cast<int>(sent.size()));
-            SDL_FreeSurface(src);
-        }
+    if (send.empty()) return;
+    if (n.sender->usable()) {
+        if (n.exposed && n.fullscreen) n.sender->Clear(sw, sh);
+        n.sender->Send(cv, send, n.scale, n.offsetX, n.offsetY);
+        n.exposed = false;
+    } else {
+        // Without a surface to draw on nothing reached the screen: all of it goes next time.
+        n.exposed = !SendThroughSdl(n, send);
     }
-    // Without a surface to draw on nothing reached the screen: all of it goes next time.
-    n.exposed = !target;
+}
+
+bool LiveBackend::SendThroughSdl(Native& n, const std::vector<Rect>& send) {
+    SDL_Surface* target = SDL_GetWindowSurface(n.sdl);
+    if (!target) return false;
+    const Canvas& cv = n.screen.canvas();
+    SDL_Surface* src = SurfaceOf(cv.pixels, cv.width, cv.height);
+    if (!src) return false;
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    if (n.exposed && n.fullscreen)
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    std::vector<SDL_Rect> sent;
+    for (const Rect& r : send) {
+        SDL_Rect from{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        // Nearest-neighbour: every pixel becomes a sharp scale x scale square.
+        SDL_Rect to{n.offsetX + from.x * n.scale, n.offsetY + from.y * n.scale, from.w * n.scale,
+                    from.h * n.scale};
+        if (n.scale == 1)
+            SDL_BlitSurface(src, &from, target, &to);
+        else
+            SDL_BlitScaled(src, &from, target, &to);
+        sent.push_back(to);
+    }
+    if (n.exposed && n.fullscreen)
+        SDL_UpdateWindowSurface(n.sdl);
+    else
+        SDL_UpdateWindowSurfaceRects(n.sdl, sent.data(), static_cast<int>(sent.size()));
+    SDL_FreeSurface(src);
+    return true;
 }
 
 bool LiveBackend::AnyFrameShown() const {

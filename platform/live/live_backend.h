@@ -8,6 +8,7 @@
 
 #include "platform/canvas.h"
 #include "platform/live/gamepad.h"
+#include "platform/live/x11.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
 
@@ -44,6 +45,7 @@ private:
         bool fullscreen = false;
         int offsetX = 0, offsetY = 0;  // where the window's pixels start on the whole screen
         Repainter screen;              // the window's pixels, drawn again only where changed
+        std::unique_ptr<x11::ImageSender> sender;  // on X11: puts them on the screen
     };
     Native* NativeFor(const Window& w);
     Native* NativeById(unsigned id);
@@ -55,6 +57,8 @@ private:
     static std::optional<double> WakeFor(const Runtime& rt);
     void Pump();
     void Present(Native& n);
+    // Puts the rectangles on the window through SDL's window surface; false without one.
+    static bool SendThroughSdl(Native& n, const std::vector<Rect>& send);
     void PresentAll();
     // The window pixel under a point of the native window.
     std::pair<int, int> ToWindow(const Native& n, int x, int y) const;

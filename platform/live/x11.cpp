@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <vector>
 
@@ -118,6 +120,99 @@ std::optional<bool> WaitForInput(SDL_Window* anyWindow, int fd, std::optional<in
     pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {fd, POLLIN, 0}};
     // Interrupted or failed: say input came, so that the caller looks.
     return poll(fds, 2, timeoutMs.value_or(-1)) != 0;
+}
+
+struct ImageSender::Target {
+    Display* display;
+    ::Window window;
+    int depth;
+    GC gc;
+};
+
+namespace {
+
+// An image over pixels held elsewhere: 32-bit words 0x..RRGGBB in this machine's byte order.
+bool ImageOver(XImage& image, const uint32_t* pixels, int width, int height, int depth) {
+    image = {};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels));
+    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = depth;
+    image.bytes_per_line = width * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xff0000;
+    image.green_mask = 0x00ff00;
+    image.blue_mask = 0x0000ff;
+    return XInitImage(&image) != 0;
+}
+
+// A rectangle of the canvas with every pixel repeated into a scale x scale square.
+std::vector<uint32_t> Scaled(const Canvas& canvas, const Rect& r, int scale) {
+    const int w = r.x1 - r.x0, h = r.y1 - r.y0, sw = w * scale;
+    std::vector<uint32_t> out(static_cast<size_t>(sw) * h * scale);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* src = &canvas.pixels[static_cast<size_t>(r.y0 + y) * canvas.width + r.x0];
+        uint32_t* row = &out[static_cast<size_t>(y) * scale * sw];
+        for (int x = 0; x < w; ++x) std::fill_n(row + x * scale, scale, src[x]);
+        for (int copy = 1; copy < scale; ++copy) std::copy_n(row, sw, row + copy * sw);
+    }
+    return out;
+}
+
+}  // namespace
+
+ImageSender::ImageSender(SDL_Window* window) {
+    const Handle h = HandleOf(window);
+    XWindowAttributes a;
+    if (!h.display || !XGetWindowAttributes(h.display, h.window, &a)) return;
+    const Visual* v = a.visual;
+    // SDL itself picks a DirectColor visual where there is one (for gamma ramps) and puts the
+    // same words there as on a TrueColor one.
+    const bool takesRgbWords = (a.depth == 24 || a.depth == 32) &&
+                               (v->c_class == TrueColor || v->c_class == DirectColor) &&
+                               v->red_mask == 0xff0000 && v->green_mask == 0x00ff00 &&
+                               v->blue_mask == 0x0000ff;
+    if (!takesRgbWords) return;
+    target_.reset(
+        new Target{h.display, h.window, a.depth, XCreateGC(h.display, h.window, 0, nullptr)});
+}
+
+ImageSender::~ImageSender() {
+    if (target_) XFreeGC(target_->display, target_->gc);
+}
+
+void ImageSender::Clear(int width, int height) {
+    if (!target_ || width <= 0 || height <= 0) return;
+    XSetForeground(target_->display, target_->gc, 0);
+    XFillRectangle(target_->display, target_->window, target_->gc, 0, 0,
+                   static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+void ImageSender::Send(const Canvas& canvas, const std::vector<Rect>& rects, int scale, int offsetX,
+                       int offsetY) {
+    if (!target_) return;
+    const Target& t = *target_;
+    XImage image;
+    for (const Rect& r : rects) {
+        const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+        if (w <= 0 || h <= 0) continue;
+        const int x = offsetX + r.x0 * scale, y = offsetY + r.y0 * scale;
+        if (scale == 1) {
+            if (ImageOver(image, canvas.pixels.data(), canvas.width, canvas.height, t.depth))
+                XPutImage(t.display, t.window, t.gc, &image, r.x0, r.y0, x, y, w, h);
+        } else {
+            const std::vector<uint32_t> pixels = Scaled(canvas, r, scale);
+            if (ImageOver(image, pixels.data(), w * scale, h * scale, t.depth))
+                XPutImage(t.display, t.window, t.gc, &image, 0, 0, x, y, w * scale, h * scale);
+        }
+    }
+    // Queued requests go out now; nothing waits for the server's answer.
+    XFlush(t.display);
 }
 
 }  // namespace kelto::x11

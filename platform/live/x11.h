@@ -1,9 +1,15 @@
 #pragma once
 // What the live backend asks of the X Window System directly, where SDL has no call for it:
-// legacy window names, dialog hints for message boxes, error handlers, and waiting on the
-// connection. Every function does nothing (or reports false) when the window is not on X11.
+// legacy window names, dialog hints for message boxes, error handlers, waiting on the
+// connection, and putting pixels on a window without a round trip. Every function does nothing
+// (or reports false) when the window is not on X11.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/canvas.h"
 
 struct SDL_Window;
 
@@ -28,5 +34,31 @@ void InstallErrorHandlers(SDL_Window* anyWindow);
 // `timeoutMs` passes (forever when empty): true when input came, false when the time passed.
 // Empty when the window is not on X11: the caller then waits some other way.
 std::optional<bool> WaitForInput(SDL_Window* anyWindow, int fd, std::optional<int> timeoutMs);
+
+// Puts a window's pixels on the screen with plain image requests, each pixel a scale x scale
+// square. SDL's own way (shared memory, then a round trip to the server for every frame) makes
+// the program wait for the display server once per frame; these requests are only queued and
+// flushed, so a frame costs no wake-up of its own.
+class ImageSender {
+public:
+    // usable() is false when the window is not on X11 or does not take 32-bit 0xRRGGBB pixels
+    // as they are: the caller then goes through SDL.
+    explicit ImageSender(SDL_Window* window);
+    ~ImageSender();
+    ImageSender(const ImageSender&) = delete;
+    ImageSender& operator=(const ImageSender&) = delete;
+
+    bool usable() const { return target_ != nullptr; }
+    // Makes the window's first width x height pixels black.
+    void Clear(int width, int height);
+    // Sends the rectangles of the canvas (in its own pixels) to the window, scaled and placed at
+    // (offsetX, offsetY).
+    void Send(const Canvas& canvas, const std::vector<Rect>& rects, int scale, int offsetX,
+              int offsetY);
+
+private:
+    struct Target;
+    std::unique_ptr<Target> target_;
+};
 
 }  // namespace kelto::x11
