@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kelto {
@@ -68,6 +69,34 @@ std::optional<std::string> PlayableWav(const std::string& bytes) {
     std::string wav = TrimmedWav(bytes);
     if (wav.empty() || !Decodes(wav)) return std::nullopt;
     return wav;
+}
+
+std::vector<int16_t> OutputSamples(std::string_view wav) {
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return {};
+    SDL_AudioCVT cvt;
+    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                         kOutputChannels, kOutputRate);
+    std::vector<Uint8> bytes;
+    if (needed >= 0) {
+        bytes.assign(buf, buf + len);
+        if (needed > 0) {
+            bytes.resize(static_cast<size_t>(len) * cvt.len_mult);
+            cvt.buf = bytes.data();
+            cvt.len = static_cast<int>(len);
+            if (SDL_ConvertAudio(&cvt) == 0)
+                bytes.resize(static_cast<size_t>(cvt.len_cvt));
+            else
+                bytes.clear();
+        }
+    }
+    SDL_FreeWAV(buf);
+    std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+    return samples;
 }
 
 }  // namespace kelto

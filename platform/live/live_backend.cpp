@@ -1,7 +1,6 @@
 #include "platform/live/live_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/picture.h"
 #include "platform/render.h"
+#include "platform/sound.h"
 
 namespace kelto {
 namespace {
@@ -154,17 +154,18 @@ LiveBackend::LiveBackend() {
     // Controllers plugged in now arrive as SDL_CONTROLLERDEVICEADDED events like later ones.
     controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        audio_ = Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) == 0;
-        if (audio_) Mix_AllocateChannels(1);
+        SDL_AudioSpec want{};
+        want.freq = kOutputRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kOutputChannels;
+        want.samples = 1024;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (audio_) SDL_PauseAudioDevice(audio_, 0);
     }
 }
 
 LiveBackend::~LiveBackend() {
-    if (audio_) {
-        Mix_HaltChannel(-1);
-        if (playing_) Mix_FreeChunk(playing_);
-        Mix_CloseAudio();
-    }
+    if (audio_) SDL_CloseAudioDevice(audio_);
     for (auto& n : natives_) SDL_DestroyWindow(n.sdl);
     for (auto& [id, controller] : opened_)
         SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
@@ -528,14 +529,12 @@ int LiveBackend::ShowMessageBox(const std::string& prompt, int style, const std:
 
 void LiveBackend::PlaySound(const std::string& /*shownPath*/, const std::string* wav) {
     if (!audio_) return;
-    std::string_view bytes = wav ? std::string_view(*wav) : PackagedFile("beep.wav");
-    Mix_Chunk* chunk =
-        Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!chunk) return;
-    Mix_HaltChannel(0);
-    if (playing_) Mix_FreeChunk(playing_);
-    playing_ = chunk;
-    Mix_PlayChannel(0, chunk, 0);
+    const std::vector<int16_t> samples =
+        OutputSamples(wav ? std::string_view(*wav) : PackagedFile("beep.wav"));
+    if (samples.empty()) return;
+    // A new sound cuts off the one playing.
+    SDL_ClearQueuedAudio(audio_);
+    SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
 }
 
 std::vector<KeyChange> LiveBackend::Gamepad(const SDL_Event& e) {

@@ -13,7 +13,6 @@
 #include "platform/runtime.h"
 
 struct SDL_Window;
-struct Mix_Chunk;
 union SDL_Event;
 
 namespace kelto {
@@ -79,8 +78,7 @@ private:
 
     std::vector<Native> natives_;
     uint64_t start_;
-    bool audio_ = false;
-    Mix_Chunk* playing_ = nullptr;
+    uint32_t audio_ = 0;  // the sound device, 0 when there is none
     bool controllers_ = false;
     bool waitsOnX11_ = false;  // known after the first wait; until then SDL is always asked
     double lastPumpMs_ = 0;    // when SDL was last asked for new events

@@ -5,7 +5,7 @@
 #
 #   live.sh KELTO XPROBE REPLAY CASE [ARGS]
 #
-# CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen.
+# CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound.
 # With KELTO_LIVE_INNER set the script is already inside its X server.
 set -euo pipefail
 kelto=$(realpath "$1") probe=$(realpath "$2") replay=$(realpath "$3") case_name=$4
@@ -49,7 +49,7 @@ done
 MENU="Келто-PC v1.00" GAME="Келто" ABOUT="О программе" SPLASH="Form2"
 start() {
   xdotool mousemove 1 1  # nowhere near a button: a hover face would change the pictures
-  (cd "$work/game" && SDL_AUDIODRIVER=dummy exec ./kelto) 2> "$work/err" &
+  (cd "$work/game" && SDL_AUDIODRIVER=${audio:-dummy} exec ./kelto) 2> "$work/err" &
   pid=$!
   menu=$("$probe" window "$MENU") || fail "no main menu"
 }
@@ -255,6 +255,26 @@ SCRIPT
     after=$("$probe" geometry "$game")
     [ "$before" = "$after" ] || fail "window at $after, was at $before"
     echo "fullscreen: in and out, pixels at the chosen scale"
+    ;;
+  sound)
+    # What reaches the sound card (SDL's disk driver writes its stream to a file): "Новая игра"
+    # plays Mn.res, each of its samples on both channels, as in the file but for the last bit.
+    export SDL_DISKAUDIOFILE=$work/heard.raw
+    audio=disk start
+    new_game
+    od -An -v -td2 -w2 -j44 "$work/game/Data/Mn.res" | awk '$1 != 0 { print $1 }' > "$work/file.txt"
+    heard() { od -An -v -td2 -w4 "$work/heard.raw" | awk '$1 != 0 || $2 != 0 { print $1, $2 }'; }
+    want=$(wc -l < "$work/file.txt")
+    for _ in $(seq 100); do
+      [ "$(heard | wc -l)" -ge "$want" ] && break
+      sleep 0.1
+    done
+    heard > "$work/heard.txt"
+    paste -d ' ' "$work/heard.txt" "$work/file.txt" | awk -v want="$want" '
+      { n++; d = $1 - $3; if ($1 != $2 || d > 1 || d < -1) bad++ }
+      END { if (n != want || bad) { printf "heard %d samples, %d unlike the file\n", n, bad; exit 1 } }' \
+      || fail "the sound heard is not Mn.res"
+    echo "sound: Mn.res reached the sound card, $want samples on both channels"
     ;;
   *)
     echo "unknown case $case_name" >&2; exit 2 ;;

@@ -320,6 +320,43 @@ TEST(PlayableWav, KeepsWhatTheFileHoldsAndRefusesWhatIsNoWaveFile) {
     }
 }
 
+// A PCM wave file of 16-bit samples.
+std::string Wave(int rate, int channels, const std::vector<int16_t>& samples) {
+    auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+    std::string w = "RIFF";
+    le(w, 36 + data, 4);
+    w += "WAVEfmt ";
+    le(w, 16, 4);
+    le(w, 1, 2);  // PCM
+    le(w, channels, 2);
+    le(w, rate, 4);
+    le(w, rate * channels * 2, 4);
+    le(w, channels * 2, 2);
+    le(w, 16, 2);
+    w += "data";
+    le(w, data, 4);
+    for (int16_t s : samples) le(w, static_cast<uint16_t>(s), 2);
+    return w;
+}
+
+TEST(OutputSamples, EveryWaveFileReachesTheSoundCardAsTwoChannelsAt22050) {
+    // Mono at the output rate: each sample on both channels, as it was but for the last bit.
+    const std::vector<int16_t> mono = {0, 1000, -1000, 32767, -32768, 5};
+    const std::vector<int16_t> out = OutputSamples(Wave(22050, 1, mono));
+    ASSERT_EQ(out.size(), 2 * mono.size());
+    for (size_t i = 0; i < mono.size(); ++i) {
+        EXPECT_EQ(out[2 * i], out[2 * i + 1]) << i;
+        EXPECT_NEAR(out[2 * i], mono[i], 1) << i;
+    }
+    // Half the rate: twice as many frames.
+    const std::vector<int16_t> slow(1000, 1234);
+    EXPECT_NEAR(static_cast<double>(OutputSamples(Wave(11025, 1, slow)).size()), 4.0 * 1000, 16);
+    EXPECT_TRUE(OutputSamples("not a wave file").empty());
+}
+
 TEST_F(TempFolder, PicturesOfTheSameBytesShareOneDecodingAndAChangedFileGivesTheNewPicture) {
     const std::string corpus = std::string(KELTO_SOURCE_DIR) + "/fuzz/corpus/picture/";
     const std::string hero = *ReadFile(corpus + "hero.bmp");
