@@ -4,10 +4,12 @@
 #      test of it (unit tests and every replay script), leaks on (the live tests under Xvfb run in
 #      the ordinary build only);
 #   2. the fuzz targets, each for a bounded time (fuzz/run.sh);
-#   3. ten hours of virtual play by a seeded random player, under the sanitizers.
+#   3. virtual play by a seeded random player: one hour in the ordinary build (build/) with every
+#      repaint compared with the window drawn whole, then ten hours under the sanitizers without
+#      that comparison (it is most of a long play's time, several times more under them).
 # About 20 minutes on 2 cores. Knobs: KELTO_JOBS (2), KELTO_ASAN_BUILD (../build-asan),
-# KELTO_FUZZ_BUILD (../build-fuzz), KELTO_FUZZ_SECONDS (60), KELTO_LONGPLAY_HOURS (10),
-# KELTO_LONGPLAY_SEED (1).
+# KELTO_FUZZ_BUILD (../build-fuzz), KELTO_FUZZ_SECONDS (60), KELTO_CHECKED_HOURS (1),
+# KELTO_LONGPLAY_HOURS (10), KELTO_LONGPLAY_SEED (1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -43,9 +45,13 @@ ctest --test-dir "$asan" --output-on-failure -j "$jobs" || failed+=("sanitizer t
 step "fuzzing"
 bash "$root/fuzz/run.sh" "${KELTO_FUZZ_SECONDS:-60}" || failed+=("fuzzing")
 
+step "long play, every repaint compared with the whole window"
+"$root/build/tools/longplay/kelto-longplay" --hours "${KELTO_CHECKED_HOURS:-1}" \
+  --seed "${KELTO_LONGPLAY_SEED:-1}" || failed+=("long play with the repaint check")
+
 step "long play under the sanitizers"
 "$asan/tools/longplay/kelto-longplay" --hours "${KELTO_LONGPLAY_HOURS:-10}" \
-  --seed "${KELTO_LONGPLAY_SEED:-1}" || failed+=("long play")
+  --seed "${KELTO_LONGPLAY_SEED:-1}" --no-repaint-check || failed+=("long play")
 
 if [ ${#failed[@]} -gt 0 ]; then
   step "FAILED: ${failed[*]}"

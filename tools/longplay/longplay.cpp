@@ -1,7 +1,7 @@
 // kelto-longplay: hours of headless play by a seeded random player, checking the program's rules
 // after every event.
 //
-//   kelto-longplay [--hours H] [--seed S] [--data DIR]
+//   kelto-longplay [--hours H] [--seed S] [--data DIR] [--no-repaint-check]
 //
 // The player presses the game keys, clicks the menu-bar items and the main menu buttons, opens
 // the About window and answers every question at random. Before some saved starts it writes a
@@ -13,7 +13,8 @@
 //   - every sound is a wave file of its own, and no message says that a file is damaged;
 //   - at most one of each window is loaded;
 //   - every window's picture, drawn again only where it changed, equals the window drawn whole
-//     (a difference ends the run at once, naming the window and the first differing pixel).
+//     (a difference ends the run at once, naming the window and the first differing pixel;
+//     --no-repaint-check leaves this one out, for long runs under the sanitizers).
 // At the end the resident memory must be within a small margin of what it was after the first
 // hour. Exit code 0 when every check held, 1 when one failed (with what and when), 2 on misuse.
 #include <sys/stat.h>
@@ -403,6 +404,7 @@ int main(int argc, char** argv) {
     double hours = 10;
     unsigned seed = 1;
     std::string data = KELTO_SOURCE_DIR "/Data";
+    bool checkRepaint = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--hours" && i + 1 < argc)
@@ -411,8 +413,11 @@ int main(int argc, char** argv) {
             seed = static_cast<unsigned>(std::atol(argv[++i]));
         else if (arg == "--data" && i + 1 < argc)
             data = argv[++i];
+        else if (arg == "--no-repaint-check")
+            checkRepaint = false;
         else {
-            std::cerr << "usage: kelto-longplay [--hours H] [--seed S] [--data DIR]\n";
+            std::cerr << "usage: kelto-longplay [--hours H] [--seed S] [--data DIR] "
+                         "[--no-repaint-check]\n";
             return 2;
         }
     }
@@ -423,6 +428,8 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    kelto::SetRepaintCheck(true);
+    // Every repaint is compared with the whole window drawn afresh, unless asked not to (the
+    // comparison is most of the time a long play takes).
+    kelto::SetRepaintCheck(checkRepaint);
     return kelto::longplay::LongPlay(hours, seed, data).Run();
 }
