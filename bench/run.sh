@@ -122,7 +122,11 @@ for run in 1 2 3; do
 done
 LIVE
 kelto=${KELTO:-$build/app/kelto}
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/live.sh" "$kelto" \
+# A desktop session has a message bus, and SDL connects to it at start; without one, the bus
+# library would try to launch one first, which no player waits for.
+session=()
+command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
+xvfb-run -a -s "-screen 0 1024x768x24" "${session[@]}" bash "$work/live.sh" "$kelto" \
   "$build/bench/bench_timers" "$secs" "$work" > "$work/live.txt"
 [ -n "${BENCH_KEEP_SHOT:-}" ] && cp "$work/walked.png" "$BENCH_KEEP_SHOT"
 

@@ -143,6 +143,9 @@ LiveBackend::LiveBackend() {
     // A click on a window that is not active yet counts, as on the classic desktop: SDL would
     // drop a press that comes with the window manager's focus change.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The game reads no typed text, so the input method SDL opens needs no compose table; reading
+    // the system's (thousands of lines) took a tenth of the time to the first frame.
+    setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);
     CatchTerminationSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, SDL_GetError(), nullptr);

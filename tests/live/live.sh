@@ -31,6 +31,11 @@ fail() {
   # KELTO_LIVE_SHOTS: a folder that keeps the screen as it was when a step failed.
   [ -n "${KELTO_LIVE_SHOTS:-}" ] && import -window root "$KELTO_LIVE_SHOTS/failed-$case_name.png"
   [ -f "$work/err" ] && cat "$work/err" >&2
+  # Whether the program still runs, and where it waits; what windows there are.
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    echo "the program runs, waiting in $(cat /proc/"$pid"/wchan 2>/dev/null)" >&2
+  fi
+  xwininfo -root -tree 2>/dev/null | grep -E '^ +0x' | grep -v 'has no name' >&2
   exit 1
 }
 
