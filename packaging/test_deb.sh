@@ -31,12 +31,8 @@ if [ -n "${KELTO_DEB_INNER:-}" ]; then
     rm -rf "$work"
   }
   trap cleanup EXIT
-  openbox --sm-disable > "$work/wm.log" 2>&1 &
-  wm=$!
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-  done
+  source "$root/tests/live/openbox.sh"
+  start_openbox "$work/wm.log"
 
   # A new game's save, and what the game window shows for it and for a save of screen 2.
   new_game_save=$'!!\r\n480\r\n3420\r\n'

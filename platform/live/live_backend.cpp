@@ -169,7 +169,12 @@ LiveBackend::LiveBackend() {
 
 LiveBackend::~LiveBackend() {
     if (audio_) SDL_CloseAudioDevice(audio_);
-    for (auto& n : natives_) SDL_DestroyWindow(n.sdl);
+    // Before SDL_Quit closes the display: each window's sender frees its drawing context there.
+    for (auto& n : natives_) {
+        n.sender.reset();
+        SDL_DestroyWindow(n.sdl);
+    }
+    natives_.clear();
     for (auto& [id, controller] : opened_)
         SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
     SDL_Quit();

@@ -44,17 +44,15 @@ mkdir -p "$work/game/Data"
 cp "$kelto" "$work/game/kelto"
 cp -r "$root/Data/." "$work/game/Data/"
 
-openbox --sm-disable > "$work/wm.log" 2>&1 &
-wm=$!
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
+source "$root/tests/live/openbox.sh"
+start_openbox "$work/wm.log"
 
 MENU="Келто-PC v1.00" GAME="Келто" ABOUT="О программе" SPLASH="Form2"
 start() {
   xdotool mousemove 1 1  # nowhere near a button: a hover face would change the pictures
-  (cd "$work/game" && SDL_AUDIODRIVER=${audio:-dummy} exec ./kelto) 2> "$work/err" &
+  # Freed memory filled with junk: a use after free at the end shows as a crash.
+  (cd "$work/game" && MALLOC_PERTURB_=165 SDL_AUDIODRIVER=${audio:-dummy} exec ./kelto) \
+    2> "$work/err" &
   pid=$!
   menu=$("$probe" window "$MENU") || fail "no main menu"
 }
