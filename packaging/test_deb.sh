@@ -31,7 +31,7 @@ if [ -n "${KELTO_DEB_INNER:-}" ]; then
     rm -rf "$work"
   }
   trap cleanup EXIT
-  source "$root/tests/live/openbox.sh"
+  source "$root/tests/live/desktop.sh"
   start_openbox "$work/wm.log"
 
   # A new game's save, and what the game window shows for it and for a save of screen 2.
@@ -56,19 +56,6 @@ if [ -n "${KELTO_DEB_INNER:-}" ]; then
     /usr/games/kelto 2> "$work/err" &
   pid=$!
   window() { "$probe" window "$1" "${2:-10}" || fail "no window \"$1\""; }
-  press() {  # WINDOW KEY...
-    local w=$1; shift
-    "$probe" focused "$w" 5 || fail "window $w never got the focus"
-    "$probe" key "$@"
-  }
-  click_for() {  # TITLE WINDOW X Y: clicks until the window opens, three times at most
-    local title=$1; shift
-    for _ in 1 2 3; do
-      "$probe" click "$@"
-      "$probe" window "$title" 6 && return 0
-    done
-    fail "no window \"$title\" after three clicks"
-  }
   wait_for_file() {
     for _ in $(seq 100); do
       [ -f "$1" ] && return 0

@@ -44,7 +44,7 @@ mkdir -p "$work/game/Data"
 cp "$kelto" "$work/game/kelto"
 cp -r "$root/Data/." "$work/game/Data/"
 
-source "$root/tests/live/openbox.sh"
+source "$root/tests/live/desktop.sh"
 start_openbox "$work/wm.log"
 
 MENU="Келто-PC v1.00" GAME="Келто" ABOUT="О программе" SPLASH="Form2"
@@ -81,17 +81,8 @@ box_button() {  # BOX INDEX COUNT -> x y
   left=$(( (w / s - ($3 * 75 + ($3 - 1) * 8)) / 2 ))
   echo $(( (left + $2 * 83 + 37) * s )) $(( (h / s - 23) * s ))
 }
-# Clicks until a window of that title opens, three times at most: now and then a click that the
-# window manager delivers while it is still moving the focus does not reach the program.
-click_for() {  # TITLE WINDOW X Y
-  local title=$1; shift
-  for _ in 1 2 3; do
-    "$probe" click "$@"
-    "$probe" window "$title" 6 && return 0
-  done
-  fail "no window \"$title\" after three clicks"
-}
-# Clicks a box's button until the box closes, three times at most, for the same reason.
+# Clicks a box's button until the box closes, three times at most (a click can be lost while the
+# window manager moves the focus, as for click_for).
 click_away() {  # TITLE BOX X Y
   local title=$1; shift
   "$probe" focused "$1" 5 || fail "box $1 never got the focus"
@@ -100,12 +91,6 @@ click_away() {  # TITLE BOX X Y
     "$probe" gone "$title" 4 && return 0
   done
   fail "window \"$title\" still there after three clicks"
-}
-# Keys go to the window that has the focus: wait until that is the one meant, as a player would.
-press() {  # WINDOW KEY...
-  local w=$1; shift
-  "$probe" focused "$w" 5 || fail "window $w never got the focus"
-  "$probe" key "$@"
 }
 bar_open() { press "$game" space; }
 box_title() { sed -n 's/.*msgbox style=[0-9]* title="\([^"]*\)".*/\1/p' "$work/headless.out" | sed -n "${1}p"; }
