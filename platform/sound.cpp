@@ -78,24 +78,21 @@ std::vector<int16_t> OutputSamples(std::string_view wav) {
     Uint32 len = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return {};
     SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                         kOutputChannels, kOutputRate);
-    std::vector<Uint8> bytes;
-    if (needed >= 0) {
-        bytes.assign(buf, buf + len);
-        if (needed > 0) {
-            bytes.resize(static_cast<size_t>(len) * cvt.len_mult);
-            cvt.buf = bytes.data();
-            cvt.len = static_cast<int>(len);
-            if (SDL_ConvertAudio(&cvt) == 0)
-                bytes.resize(static_cast<size_t>(cvt.len_cvt));
-            else
-                bytes.clear();
-        }
+    std::vector<int16_t> samples;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                          kOutputChannels, kOutputRate) >= 0) {
+        // Converted in place, in a buffer as large as the conversion needs on its way (with
+        // nothing to convert, the samples are taken as they are).
+        samples.resize((static_cast<size_t>(len) * cvt.len_mult + 1) / 2);
+        std::memcpy(samples.data(), buf, len);
+        cvt.buf = reinterpret_cast<Uint8*>(samples.data());
+        cvt.len = static_cast<int>(len);
+        if (SDL_ConvertAudio(&cvt) == 0)
+            samples.resize(static_cast<size_t>(cvt.len_cvt) / 2);
+        else
+            samples.clear();
     }
     SDL_FreeWAV(buf);
-    std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
     return samples;
 }
 
