@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/changes.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -155,13 +156,19 @@ double Timer::period() const {
 }
 
 void Timer::SetEnabled(bool on) {
-    if (on && !enabled_) due_ = Now() + period();
+    if (on == enabled_) return;
+    if (on) due_ = ClockMs() + period();
     enabled_ = on;
+    resting_ = false;
+    changes::Note();
 }
 
 void Timer::SetInterval(double ms) {
+    if (ms == interval_ && !enabled_) return;
     interval_ = ms;
-    if (enabled_) due_ = Now() + period();
+    if (enabled_) due_ = ClockMs() + period();
+    resting_ = false;
+    changes::Note();
 }
 
 TickKey Timer::tickKey() const {
@@ -170,9 +177,23 @@ TickKey Timer::tickKey() const {
 
 void Timer::Fire() {
     ++ticks_;
-    const double now = Now();
+    const double now = ClockMs();
     while (due_ <= now) due_ += period();
     if (Tick) Tick();
+}
+
+double Timer::ScheduledFrom(double ms) const {
+    if (due_ >= ms) return due_;
+    return due_ + std::ceil((ms - due_) / period()) * period();
+}
+
+void Timer::Wake(const TickKey& after, bool countSkipped) {
+    resting_ = false;
+    if (!countSkipped) return;
+    while (tickKey() < after) {
+        due_ += period();
+        ++ticks_;
+    }
 }
 
 // A timer has no place on the window: only whether it runs and how often.

@@ -256,7 +256,8 @@ struct TickKey {
 };
 
 // A periodic timer of its window. Switching it on starts a fresh interval; it never has more
-// than one tick pending.
+// than one tick pending. A timer whose tick changed nothing may rest (runtime.h): its ticks are
+// not delivered, since they would change nothing either, until something changes.
 class Timer : public Scriptable<Timer> {
 public:
     Timer(Window& w, std::string name, double intervalMs, bool enabled);
@@ -274,6 +275,14 @@ public:
     uint64_t tickCount() const { return ticks_; }
     void Fire();  // delivers one tick and schedules the next
     TickKey tickKey() const;
+    // The first tick on the timer's schedule at or after `ms` (a resting timer's due time
+    // stays where its rest began).
+    double ScheduledFrom(double ms) const;
+    bool resting() const { return resting_; }
+    void Rest() { resting_ = true; }
+    // Ends a rest after a change made by the event with key `after`. With `countSkipped`, the
+    // ticks due before it count as had and the next comes on the timer's own schedule.
+    void Wake(const TickKey& after, bool countSkipped);
 
     static const PropertyTable<Timer>& Properties();
 
@@ -283,6 +292,7 @@ private:
     double due_ = 0;
     uint64_t ticks_ = 0;
     int declared_;  // the timer's place among its window's timers
+    bool resting_ = false;
 };
 
 // Elements sharing one name, addressed by index from 0.

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/changes.h"
+
 namespace kelto {
 namespace {
 
@@ -29,6 +31,7 @@ std::string& Folder() {
 WriteFault g_fault = WriteFault::None;
 
 bool IsFolder(const std::string& path) {
+    changes::NoteOutsideRead();
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -65,6 +68,7 @@ std::optional<std::string> UserDataFolder() {
 }
 
 bool MakeFolders(const std::string& folder) {
+    changes::Note();
     if (folder.empty() || IsFolder(folder)) return true;
     const size_t slash = folder.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
@@ -150,11 +154,13 @@ bool MakeFolderFor(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
+    changes::NoteOutsideRead();
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::optional<std::string> ReadFile(const std::string& path, size_t limit) {
+    changes::NoteOutsideRead();
     struct stat st;
     // A file known to be over the limit is refused before a byte of it is read.
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -194,6 +200,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 bool WriteFileReplacing(const std::string& path, std::string_view content) {
+    changes::Note();
     // A name of its own: mkstemp fills in the X's and creates the file, never reusing one.
     std::string temp = path + ".XXXXXX";
     int fd = g_fault == WriteFault::AtCreate ? (errno = ENOSPC, -1) : ::mkstemp(temp.data());

@@ -1,11 +1,18 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
+#include "platform/changes.h"
 #include "platform/files.h"
 #include "platform/sound.h"
 
@@ -13,6 +20,11 @@ namespace kelto {
 namespace {
 
 Runtime* g_runtime = nullptr;
+
+// The place of an input event among the ticks: after every tick due by `now`.
+TickKey AfterEveryTickDueBy(double now) {
+    return {now, std::numeric_limits<uint64_t>::max(), std::numeric_limits<int>::max()};
+}
 
 }  // namespace
 
@@ -41,6 +53,8 @@ DateTime SystemLocalTime() {
 
 Runtime::Runtime(Backend& backend) : backend_(backend) {
     g_runtime = this;
+    const char* check = std::getenv("KELTO_CHECK_RESTING");
+    checkResting_ = check && *check && std::string(check) != "0";
 }
 
 Runtime::~Runtime() {
@@ -72,6 +86,7 @@ Window* Runtime::Find(const std::string& name) const {
 }
 
 Window& Runtime::Show(const std::string& name) {
+    changes::Note();
     if (Window* w = Find(name)) {
         w->shown_ = true;
         active_ = w;
@@ -95,6 +110,7 @@ Window& Runtime::Show(const std::string& name) {
 
 void Runtime::Unload(Window& w) {
     if (w.unloaded_) return;
+    changes::Note();
     w.QueryUnload();
     if (w.unloaded_) return;
     w.unloaded_ = true;
@@ -129,7 +145,20 @@ void Runtime::SetActiveWindow(Window* w) {
 }
 
 void Runtime::Deliver(const std::function<void()>& handler) {
+    DeliverEvent(handler, AfterEveryTickDueBy(ClockMs()), nullptr);
+}
+
+void Runtime::DeliverTick(Timer& t) {
+    DeliverEvent([&t] { t.Fire(); }, t.tickKey(), &t);
+}
+
+void Runtime::DeliverEvent(const std::function<void()>& handler, const TickKey& key,
+                           Timer* ticked) {
     if (ended_) return;
+    const bool outermost = deliverDepth_ == 0;
+    const uint64_t changesBefore = changes::count;
+    const uint64_t variablesBefore = outermost ? VariablesFingerprint() : 0;
+    if (outermost) changes::lookedOutside = false;
     ++deliverDepth_;
     try {
         handler();
@@ -142,9 +171,68 @@ void Runtime::Deliver(const std::function<void()>& handler) {
     }
     --deliverDepth_;
     if (deliverDepth_ == 0) {
+        if (!ended_) AfterEvent(key, ticked, changesBefore, variablesBefore);
         Cleanup();
         backend_.EventHandled();
     }
+}
+
+void Runtime::AfterEvent(const TickKey& key, Timer* ticked, uint64_t changesBefore,
+                         uint64_t variablesBefore) {
+    const bool changed =
+        changes::count != changesBefore || VariablesFingerprint() != variablesBefore;
+    if (ticked && ticked->resting() && (changed || changes::lookedOutside)) {
+        std::fprintf(stderr,
+                     "resting check: %s.%s rested, yet its tick %s though nothing had changed "
+                     "since its last one\n",
+                     ticked->window().name().c_str(), ticked->name().c_str(),
+                     changed ? "changed something" : "read from outside");
+        std::abort();
+    }
+    if (changed)
+        WakeResting(key);
+    else if (ticked && restingAllowed_ && !changes::lookedOutside)
+        ticked->Rest();
+    settledChanges_ = changes::count;
+}
+
+void Runtime::WakeResting(const TickKey& after) const {
+    for (auto& w : windows_) {
+        for (Timer* t : w->timers()) {
+            if (t->resting()) t->Wake(after, !checkResting_);
+        }
+    }
+}
+
+void Runtime::AllowResting(bool allowed) {
+    restingAllowed_ = allowed;
+    if (!allowed) WakeResting(AfterEveryTickDueBy(ClockMs()));
+}
+
+uint64_t Runtime::VariablesFingerprint() const {
+    // FNV-1a over the values of every variable scripts can see.
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](uint64_t x) { h = (h ^ x) * 1099511628211ull; };
+    auto add = [&](const Window::Variable& v) {
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    mix(std::hash<std::string>{}(x));
+                else if constexpr (std::is_same_v<T, double>)
+                    mix(std::bit_cast<uint64_t>(x));
+                else
+                    mix(x ? 1 : 2);
+            },
+            v.get());
+    };
+    for (auto& [module, variables] : modules_) {
+        for (auto& [name, v] : variables) add(v);
+    }
+    for (auto& w : windows_) {
+        for (auto& [name, v] : w->variables_) add(v);
+    }
+    return h;
 }
 
 void Runtime::Cleanup() {
@@ -214,15 +302,24 @@ void Runtime::MouseEvent(Window& w, Control* target, Mouse kind, int button) {
 }
 
 Timer* Runtime::NextDueTimer() const {
+    // A tool may change a property between events; that ends every rest too.
+    if (changes::count != settledChanges_) {
+        settledChanges_ = changes::count;
+        WakeResting(AfterEveryTickDueBy(ClockMs()));
+    }
     Timer* best = nullptr;
     for (auto& w : windows_) {
         if (w->unloaded_) continue;
         for (Timer* t : w->timers()) {
-            if (!t->Enabled() || t->Interval() <= 0) continue;
+            if (!WillTick(*t)) continue;
             if (!best || t->tickKey() < best->tickKey()) best = t;
         }
     }
     return best;
+}
+
+bool Runtime::WillTick(const Timer& t) const {
+    return t.Enabled() && t.Interval() > 0 && (!t.resting() || checkResting_);
 }
 
 std::optional<double> Runtime::NextDue() const {
@@ -233,8 +330,8 @@ std::optional<double> Runtime::NextDue() const {
 void Runtime::RunDueTimers() {
     while (!ended_ && !modal()) {
         Timer* t = NextDueTimer();
-        if (!t || t->due() > Now()) return;
-        Deliver([t] { t->Fire(); });
+        if (!t || t->due() > ClockMs()) return;
+        DeliverTick(*t);
     }
 }
 
@@ -264,6 +361,7 @@ const Window::Variable* Runtime::FindModuleVariable(const std::string& module,
 }
 
 int Runtime::MessageBox(const std::string& prompt, int style, const std::string& title) {
+    changes::Note();
     ++modalDepth_;
     int answer;
     try {
@@ -277,10 +375,16 @@ int Runtime::MessageBox(const std::string& prompt, int style, const std::string&
 }
 
 double Now() {
+    changes::NoteOutsideRead();
+    return ClockMs();
+}
+
+double ClockMs() {
     return g_runtime ? g_runtime->backend().NowMs() : 0.0;
 }
 
 DateTime LocalTime() {
+    changes::NoteOutsideRead();
     return Runtime::Get().backend().LocalTime();
 }
 
@@ -297,6 +401,7 @@ int MsgBox(const std::string& prompt, int style, const std::string& title) {
 }
 
 void PlaySound(const std::string& path) {
+    changes::Note();
     const auto bytes = ReadFile(path, kMaxSoundFileBytes);
     const auto wav = bytes ? PlayableWav(*bytes) : std::nullopt;
     Runtime::Get().backend().PlaySound(ShownPath(path), wav ? &*wav : nullptr);
@@ -307,6 +412,7 @@ void End() {
 }
 
 float Rnd() {
+    changes::Note();
     return Runtime::Get().random().Next();
 }
 
@@ -315,6 +421,7 @@ float SecondsSinceMidnight() {
 }
 
 void RandomizeFromClock() {
+    changes::Note();
     Runtime::Get().random().Reseed(SecondsSinceMidnight());
 }
 

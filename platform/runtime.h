@@ -110,11 +110,20 @@ public:
     // target: the control under the pointer, or null for the window surface.
     void MouseEvent(Window& w, Control* target, Mouse kind, int button);
 
-    // Timers.
+    // Timers. A tick that changed nothing and read nothing from outside lets its timer rest:
+    // the same tick would change nothing again until something else does, so it is not
+    // delivered and the timer wakes no one up. Any change ends every rest, and a woken timer
+    // goes on with its own schedule, counting the ticks it skipped as had. The skipped ticks
+    // are the only difference, and they are invisible.
     std::optional<double> NextDue() const;
     Timer* NextDueTimer() const;
+    bool WillTick(const Timer& t) const;  // on, and not resting
+    // Delivers one tick of `t` (its handler, then the tidying up of Deliver).
+    void DeliverTick(Timer& t);
     // Delivers the ticks due at or before `now`, once each, in their fixed order.
     void RunDueTimers();
+    // Resting on (the default) or off; switching it off wakes every resting timer.
+    void AllowResting(bool allowed);
 
     bool ended() const { return ended_; }
     bool modal() const { return modalDepth_ > 0; }
@@ -133,6 +142,13 @@ public:
     void EndProgram();
 
 private:
+    // Runs `handler` as Deliver does; `ticked` is the timer whose tick it is, `key` the place
+    // of the event among the ticks (for input: after every tick due by now).
+    void DeliverEvent(const std::function<void()>& handler, const TickKey& key, Timer* ticked);
+    void AfterEvent(const TickKey& key, Timer* ticked, uint64_t changesBefore,
+                    uint64_t variablesBefore);
+    void WakeResting(const TickKey& after) const;
+    uint64_t VariablesFingerprint() const;
     void Cleanup();
     Backend& backend_;
     std::vector<std::pair<std::string, WindowFactory>> factories_;
@@ -145,6 +161,11 @@ private:
     bool ended_ = false;
     int modalDepth_ = 0;
     int deliverDepth_ = 0;
+    bool restingAllowed_ = true;
+    mutable uint64_t settledChanges_ = 0;  // changes::count when resting was last decided
+    // The debug check (KELTO_CHECK_RESTING): resting timers still tick, and a tick of one that
+    // changes anything ends the program with a message.
+    bool checkResting_ = false;
     uint64_t nextSequence_ = 1;
     ClassicRandom random_;
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, Window::Variable>>>>
@@ -152,7 +173,8 @@ private:
 };
 
 // The services as the program's windows call them.
-double Now();  // ms on the runtime's monotonic clock
+double Now();      // ms on the runtime's monotonic clock, as a handler reads it
+double ClockMs();  // the same, for the runtime's own bookkeeping
 DateTime LocalTime();
 Window& Show(const std::string& window);
 void Unload(Window& window);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/changes.h"
 #include "platform/controls.h"
 
 namespace kelto {
@@ -75,7 +76,10 @@ public:
     std::optional<Value> get(const std::string& prop) const;
     bool set(const std::string& prop, const Value& v);
 
-    void touch() override { dirty_ = true; }
+    void touch() override {
+        dirty_ = true;
+        changes::Note();
+    }
     bool dirty() const { return dirty_; }
     void clearDirty() { dirty_ = false; }
 

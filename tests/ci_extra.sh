@@ -45,11 +45,11 @@ ctest --test-dir "$asan" --output-on-failure -j "$jobs" || failed+=("sanitizer t
 step "fuzzing"
 bash "$root/fuzz/run.sh" "${KELTO_FUZZ_SECONDS:-60}" || failed+=("fuzzing")
 
-step "long play, every repaint compared with the whole window"
+step "long play, every repaint compared with the whole window, every resting tick checked"
 "$root/build/tools/longplay/kelto-longplay" --hours "${KELTO_CHECKED_HOURS:-1}" \
-  --seed "${KELTO_LONGPLAY_SEED:-1}" || failed+=("long play with the repaint check")
+  --seed "${KELTO_LONGPLAY_SEED:-1}" --resting-check || failed+=("long play with the checks")
 
-step "long play under the sanitizers"
+step "long play under the sanitizers, resting timers resting"
 "$asan/tools/longplay/kelto-longplay" --hours "${KELTO_LONGPLAY_HOURS:-10}" \
   --seed "${KELTO_LONGPLAY_SEED:-1}" --no-repaint-check || failed+=("long play")
 

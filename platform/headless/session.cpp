@@ -19,7 +19,7 @@ Timer* HeadlessSession::NextDueBy(double ms) const {
 }
 
 void HeadlessSession::Deliver(Timer& t) {
-    runtime_.Deliver([&t] { t.Fire(); });
+    runtime_.DeliverTick(t);
     if (afterTick) afterTick();
 }
 
@@ -48,6 +48,12 @@ bool HeadlessSession::AdvanceUntil(const std::function<bool()>& done) {
 
 void HeadlessSession::AdvanceTicks(const std::string& window, const std::string& timer,
                                    long long count) {
+    // Every tick counts here, so no timer rests until the last one.
+    struct Awake {
+        Runtime& rt;
+        ~Awake() { rt.AllowResting(true); }
+    } awake{runtime_};
+    runtime_.AllowResting(false);
     for (long long seen = 0; seen < count && !runtime_.ended();) {
         // Looked up again each time: the window may have been unloaded and loaded anew.
         Window* w = runtime_.Find(window);

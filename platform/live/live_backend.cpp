@@ -71,6 +71,15 @@ double MsSinceProcessStart() {
 // wakes up and the program ends between two events, never inside a handler (a save is never cut
 // off half-written).
 int g_signalPipe[2] = {-1, -1};
+
+// How late a wake-up may come so that it is shared: half a system tick.
+constexpr double kTimerSlackMs = 15.625 / 2;
+
+// Sleeps `ms` unless a terminate signal comes; input meanwhile waits.
+void SleepUnlessSignalled(double ms) {
+    pollfd signal{g_signalPipe[0], POLLIN, 0};
+    poll(&signal, 1, static_cast<int>(std::ceil(ms)));
+}
 // Set after the byte is written, so that the pipe is read only when a signal came.
 volatile std::sig_atomic_t g_signalled = 0;
 
@@ -654,16 +663,17 @@ std::optional<double> LiveBackend::WakeFor(const Runtime& rt) {
     // Every wake-up costs far more than a tick of the game's timers (the sleep, the system
     // calls, the caches gone cold), so ticks falling due close together share one: the wait
     // lasts until the last tick due within half a system tick of the first. Ticks are never
-    // early, at most that much late, and their schedule does not move.
-    constexpr double kTimerSlackMs = 15.625 / 2;
+    // early, at most that much late, and their schedule does not move. A resting timer counts
+    // with its next tick on schedule: the first tick's change may wake it.
     const std::optional<double> first = rt.NextDue();
     if (!first) return std::nullopt;
     double wake = *first;
     for (auto& w : rt.windows()) {
         if (w->unloaded()) continue;
         for (const Timer* t : w->timers()) {
-            if (t->Enabled() && t->Interval() > 0 && t->due() <= *first + kTimerSlackMs)
-                wake = std::max(wake, t->due());
+            if (!t->Enabled() || t->Interval() <= 0) continue;
+            const double due = t->ScheduledFrom(*first);
+            if (due <= *first + kTimerSlackMs) wake = std::max(wake, due);
         }
     }
     return wake;
@@ -680,6 +690,14 @@ void LiveBackend::Run(Runtime& rt) {
         std::optional<double> wait;
         if (auto wake = WakeFor(rt)) wait = std::max(0.0, *wake - NowMs());
         if (controllers_) wait = std::min(wait.value_or(1000.0), 1000.0);
+        // Input that comes while a tick is about due waits for it: the two share one wake-up,
+        // the input handled first, as the classic message queue gives input before timer
+        // messages. Input is at most half a system tick late, and a key's effect shows only
+        // on a tick anyway.
+        if (wait && *wait > 0 && *wait <= kTimerSlackMs) {
+            SleepUnlessSignalled(*wait);
+            wait = 0.0;
+        }
         SDL_Event e;
         bool got = NextEvent(e, wait);
         while (got && !rt.ended()) {

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/headless/session.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
@@ -14,9 +15,15 @@ struct TestWindow : Window {
     explicit TestWindow(std::vector<std::string>& log, std::string name = "W")
         : Window(std::move(name)), log(log) {
         SetClientSize(300, 300);
-        Slow.Tick = [this] { this->log.push_back("Slow"); };
-        Fast.Tick = [this] { this->log.push_back("Fast"); };
-        Other.Tick = [this] { this->log.push_back("Other"); };
+        Slow.Tick = [this] { Note("Slow"); };
+        Fast.Tick = [this] { Note("Fast"); };
+        Other.Tick = [this] { Note("Other"); };
+    }
+    // Each tick also shows on the window, as a program's state is in its controls: a tick that
+    // changed nothing would let its timer rest.
+    void Note(const std::string& what) {
+        log.push_back(what);
+        B.Caption = std::to_string(log.size());
     }
     void KeyDown(int k) override { log.push_back("key " + std::to_string(k)); }
     std::vector<std::string>& log;
@@ -126,6 +133,95 @@ struct MeddlingBackend : HeadlessBackend {
         return kOk;
     }
 };
+
+// A window whose timer does something only while its label says "go", and counts its ticks
+// where the program cannot see them.
+struct IdleWindow : Window {
+    IdleWindow() : Window("I") {
+        Idle.Tick = [this] {
+            ++calls;
+            if (Go.Caption.get() == "go") Moved.Left += 15;
+        };
+    }
+    void KeyDown(int) override { Go.Caption = Go.Caption.get() == "go" ? "" : "go"; }
+    int calls = 0;
+    Label Go{*this, nullptr, "Go"};
+    Label Moved{*this, nullptr, "Moved"};
+    Timer Idle{*this, "Idle", 50, true};
+};
+
+struct RestingTest : ::testing::Test {
+    std::ostringstream out;
+    HeadlessSession session{out, nullptr};
+    Runtime& runtime = session.runtime();
+    IdleWindow* window = nullptr;
+
+    void SetUp() override {
+        runtime.RegisterWindow("I", [] { return std::make_unique<IdleWindow>(); });
+        runtime.Deliver([&] { window = static_cast<IdleWindow*>(&runtime.Show("I")); });
+    }
+};
+
+TEST_F(RestingTest, ATickThatChangedNothingRestsUntilAChangeAndTheTimerKeepsItsSchedule) {
+    session.AdvanceTo(500);
+    EXPECT_EQ(window->calls,
+              1);  // the tick at 50 changed nothing; those up to 500 would not either
+    EXPECT_FALSE(runtime.NextDue());
+    session.AdvanceTo(520);
+    runtime.KeyDown(kKeySpace);                // "go"
+    EXPECT_EQ(window->Idle.tickCount(), 10u);  // the ticks at 50 to 500, as if they had come
+    EXPECT_DOUBLE_EQ(window->Idle.due(), 550);
+    session.AdvanceTo(700);
+    EXPECT_EQ(window->calls, 5);  // 550, 600, 650, 700
+    EXPECT_FLOAT_EQ(window->Moved.Left, 4 * 15);
+    runtime.KeyDown(kKeySpace);  // idle again: one more tick to find out, then rest
+    session.AdvanceTo(2000);
+    EXPECT_EQ(window->calls, 6);
+    // Counting ticks delivers every one of them.
+    session.AdvanceTicks("I", "Idle", 3);
+    EXPECT_EQ(window->calls, 9);
+    EXPECT_DOUBLE_EQ(session.now(), 2150);
+}
+
+TEST_F(RestingTest, ATickThatLooksOutsideTheProgramOrChangesAnythingNeverRests) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ticks = {
+        {"clock", [] { Now(); }},
+        {"date", [] { LocalTime(); }},
+        {"file", [] { FileExists("/"); }},
+        {"random", [] { Rnd(); }},
+        {"sound", [] { PlaySound("/nowhere.wav"); }},
+        {"timer", [this] { window->Idle.SetInterval(50); }},
+    };
+    for (auto& [what, tick] : ticks) {
+        SCOPED_TRACE(what);
+        const int before = window->calls;
+        window->Idle.Tick = [&, tick = tick] {
+            ++window->calls;
+            tick();
+        };
+        session.AdvanceBy(500);
+        EXPECT_GE(window->calls - before, 9);
+    }
+}
+
+TEST(RestingCheck, ATickThatChangesWhatItCouldNotHaveSeenEndsTheProgramWithAMessage) {
+    EXPECT_DEATH(
+        {
+            setenv("KELTO_CHECK_RESTING", "1", 1);
+            std::ostringstream out;
+            HeadlessSession session(out, nullptr);
+            Runtime& runtime = session.runtime();
+            runtime.RegisterWindow("I", [] { return std::make_unique<IdleWindow>(); });
+            IdleWindow* w = nullptr;
+            runtime.Deliver([&] { w = static_cast<IdleWindow*>(&runtime.Show("I")); });
+            // State the runtime cannot see: the calls counted behind its back.
+            w->Idle.Tick = [w] {
+                if (++w->calls == 3) w->Moved.Left = 15;
+            };
+            session.AdvanceTo(500);
+        },
+        "resting check: I.Idle rested, yet its tick changed something");
+}
 
 TEST(ModalMessageBox, HoldsBackTicksAndInputUntilAnswered) {
     std::ostringstream out;

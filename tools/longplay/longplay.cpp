@@ -1,7 +1,7 @@
 // kelto-longplay: hours of headless play by a seeded random player, checking the program's rules
 // after every event.
 //
-//   kelto-longplay [--hours H] [--seed S] [--data DIR] [--no-repaint-check]
+//   kelto-longplay [--hours H] [--seed S] [--data DIR] [--no-repaint-check] [--resting-check]
 //
 // The player presses the game keys, clicks the menu-bar items and the main menu buttons, opens
 // the About window and answers every question at random. Before some saved starts it writes a
@@ -14,7 +14,9 @@
 //   - at most one of each window is loaded;
 //   - every window's picture, drawn again only where it changed, equals the window drawn whole
 //     (a difference ends the run at once, naming the window and the first differing pixel;
-//     --no-repaint-check leaves this one out, for long runs under the sanitizers).
+//     --no-repaint-check leaves this one out, for long runs under the sanitizers);
+//   - with --resting-check, the ticks of timers that rest are delivered all the same, and each
+//     must change nothing (a change ends the run at once, naming the timer).
 // At the end the resident memory must be within a small margin of what it was after the first
 // hour. Exit code 0 when every check held, 1 when one failed (with what and when), 2 on misuse.
 #include <sys/stat.h>
@@ -405,6 +407,7 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     std::string data = KELTO_SOURCE_DIR "/Data";
     bool checkRepaint = true;
+    bool checkResting = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--hours" && i + 1 < argc)
@@ -415,9 +418,11 @@ int main(int argc, char** argv) {
             data = argv[++i];
         else if (arg == "--no-repaint-check")
             checkRepaint = false;
+        else if (arg == "--resting-check")
+            checkResting = true;
         else {
             std::cerr << "usage: kelto-longplay [--hours H] [--seed S] [--data DIR] "
-                         "[--no-repaint-check]\n";
+                         "[--no-repaint-check] [--resting-check]\n";
             return 2;
         }
     }
@@ -431,5 +436,6 @@ int main(int argc, char** argv) {
     // Every repaint is compared with the whole window drawn afresh, unless asked not to (the
     // comparison is most of the time a long play takes).
     kelto::SetRepaintCheck(checkRepaint);
+    if (checkResting) setenv("KELTO_CHECK_RESTING", "1", 1);
     return kelto::longplay::LongPlay(hours, seed, data).Run();
 }
