@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace kelto {
 
@@ -64,19 +66,30 @@ void Canvas::DrawPicture(const Bitmap& b, int x, int y) {
 }
 
 void Canvas::DrawLine(int x1, int y1, int x2, int y2, int w, Pixel p) {
-    auto stamp = [&](int cx, int cy) {
-        if (w <= 1) {
-            Put(cx, cy, p);
-            return;
-        }
+    // The pen is a disc w pixels across stamped at every point of the line. Its pixels are
+    // worked out once, and a stamp wholly outside the clip is skipped: a repaint of a small
+    // area does not pay for the whole line.
+    const int lo = -(w / 2), hi = w <= 1 ? 0 : (w - 1) / 2;
+    const Rect reach{std::min(x1, x2) + lo, std::min(y1, y2) + lo, std::max(x1, x2) + hi + 1,
+                     std::max(y1, y2) + hi + 1};
+    if (reach.intersect(clip).empty()) return;
+    std::vector<std::pair<int, int>> disc;
+    if (w <= 1) {
+        disc.emplace_back(0, 0);
+    } else {
         const double r = w / 2.0;
-        const int lo = -(w / 2), hi = (w - 1) / 2;
+        const double shift = w % 2 ? 0 : 0.5;
         for (int dy = lo; dy <= hi; ++dy) {
             for (int dx = lo; dx <= hi; ++dx) {
-                const double ex = dx + (w % 2 ? 0 : 0.5), ey = dy + (w % 2 ? 0 : 0.5);
-                if (ex * ex + ey * ey <= r * r) Put(cx + dx, cy + dy, p);
+                const double ex = dx + shift, ey = dy + shift;
+                if (ex * ex + ey * ey <= r * r) disc.emplace_back(dx, dy);
             }
         }
+    }
+    auto stamp = [&](int cx, int cy) {
+        if (cx + hi < clip.x0 || cx + lo >= clip.x1 || cy + hi < clip.y0 || cy + lo >= clip.y1)
+            return;
+        for (auto [dx, dy] : disc) Put(cx + dx, cy + dy, p);
     };
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;

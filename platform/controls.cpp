@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/changes.h"
@@ -41,7 +42,8 @@ std::string Control::fullName() const {
 }
 
 void Control::touch() {
-    window_.touch();
+    changes::NoteChanged(this);
+    window_.dirty_ = true;
 }
 
 void Control::Move(float left, float top, float width, float height) {
@@ -160,7 +162,7 @@ void Timer::SetEnabled(bool on) {
     if (on) due_ = ClockMs() + period();
     enabled_ = on;
     resting_ = false;
-    changes::Note();
+    changes::NoteChanged(this);
 }
 
 void Timer::SetInterval(double ms) {
@@ -168,7 +170,7 @@ void Timer::SetInterval(double ms) {
     interval_ = ms;
     if (enabled_) due_ = ClockMs() + period();
     resting_ = false;
-    changes::Note();
+    changes::NoteChanged(this);
 }
 
 TickKey Timer::tickKey() const {
@@ -185,6 +187,10 @@ void Timer::Fire() {
 double Timer::ScheduledFrom(double ms) const {
     if (due_ >= ms) return due_;
     return due_ + std::ceil((ms - due_) / period()) * period();
+}
+
+bool Timer::Read(const Touchable* what) const {
+    return std::binary_search(read_.begin(), read_.end(), what);
 }
 
 void Timer::Wake(const TickKey& after, bool countSkipped) {

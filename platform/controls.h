@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/changes.h"
 #include "platform/color.h"
 #include "platform/picture.h"
 #include "platform/properties.h"
@@ -38,8 +39,14 @@ class Prop {
 public:
     Prop(Touchable* owner, T v) : owner_(owner), v_(std::move(v)) {}
     Prop(const Prop&) = delete;
-    operator const T&() const { return v_; }
-    const T& get() const { return v_; }
+    operator const T&() const {
+        changes::NoteRead(owner_);
+        return v_;
+    }
+    const T& get() const {
+        changes::NoteRead(owner_);
+        return v_;
+    }
     Prop& operator=(const T& v) {
         if (!(v == v_)) {
             v_ = v;
@@ -171,13 +178,19 @@ public:
     Prop<Color> BackColor{this, Rgb(192, 192, 192)};
     // Sized to its picture: setting a picture resizes the box.
     bool AutoSize = false;
-    const Picture& picture() const { return picture_; }
+    const Picture& picture() const {
+        changes::NoteRead(this);
+        return picture_;
+    }
     void SetPicture(Picture p);
 
     // Drawing layer, in pixels of the box.
     void Cls();
     void PSet(int x, int y, Color color);
-    const std::vector<DrawnPixel>& drawing() const { return drawing_; }
+    const std::vector<DrawnPixel>& drawing() const {
+        changes::NoteRead(this);
+        return drawing_;
+    }
 
     static const PropertyTable<PictureBox>& Properties();
 
@@ -201,7 +214,10 @@ public:
     Image(Window& w, Control* container, std::string name, int index = -1)
         : Scriptable(w, container, std::move(name), index) {}
     Kind kind() const override { return Kind::Image; }
-    const Picture& picture() const { return picture_; }
+    const Picture& picture() const {
+        changes::NoteRead(this);
+        return picture_;
+    }
     void SetPicture(Picture p);
     static const PropertyTable<Image>& Properties();
 
@@ -263,9 +279,15 @@ public:
     Timer(Window& w, std::string name, double intervalMs, bool enabled);
     Kind kind() const override { return Kind::Timer; }
 
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const {
+        changes::NoteRead(this);
+        return enabled_;
+    }
     void SetEnabled(bool on);
-    double Interval() const { return interval_; }
+    double Interval() const {
+        changes::NoteRead(this);
+        return interval_;
+    }
     void SetInterval(double ms);
     Handler Tick;
 
@@ -279,7 +301,12 @@ public:
     // stays where its rest began).
     double ScheduledFrom(double ms) const;
     bool resting() const { return resting_; }
-    void Rest() { resting_ = true; }
+    // Rests until one of `read` (what the tick read, sorted) changes, or everything wakes.
+    void Rest(std::vector<const Touchable*> read) {
+        resting_ = true;
+        read_ = std::move(read);
+    }
+    bool Read(const Touchable* what) const;
     // Ends a rest after a change made by the event with key `after`. With `countSkipped`, the
     // ticks due before it count as had and the next comes on the timer's own schedule.
     void Wake(const TickKey& after, bool countSkipped);
@@ -293,6 +320,7 @@ private:
     uint64_t ticks_ = 0;
     int declared_;  // the timer's place among its window's timers
     bool resting_ = false;
+    std::vector<const Touchable*> read_;
 };
 
 // Elements sharing one name, addressed by index from 0.

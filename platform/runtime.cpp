@@ -86,7 +86,7 @@ Window* Runtime::Find(const std::string& name) const {
 }
 
 Window& Runtime::Show(const std::string& name) {
-    changes::Note();
+    changes::NoteWholeProgram();
     if (Window* w = Find(name)) {
         w->shown_ = true;
         active_ = w;
@@ -110,7 +110,7 @@ Window& Runtime::Show(const std::string& name) {
 
 void Runtime::Unload(Window& w) {
     if (w.unloaded_) return;
-    changes::Note();
+    changes::NoteWholeProgram();
     w.QueryUnload();
     if (w.unloaded_) return;
     w.unloaded_ = true;
@@ -158,7 +158,12 @@ void Runtime::DeliverEvent(const std::function<void()>& handler, const TickKey& 
     const bool outermost = deliverDepth_ == 0;
     const uint64_t changesBefore = changes::count;
     const uint64_t variablesBefore = outermost ? VariablesFingerprint() : 0;
-    if (outermost) changes::lookedOutside = false;
+    if (outermost) {
+        changes::lookedOutside = changes::wholeProgram = false;
+        changes::changed.clear();
+        reads_.clear();
+        if (ticked) changes::reads = &reads_;
+    }
     ++deliverDepth_;
     try {
         handler();
@@ -171,6 +176,7 @@ void Runtime::DeliverEvent(const std::function<void()>& handler, const TickKey& 
     }
     --deliverDepth_;
     if (deliverDepth_ == 0) {
+        changes::reads = nullptr;
         if (!ended_) AfterEvent(key, ticked, changesBefore, variablesBefore);
         Cleanup();
         backend_.EventHandled();
@@ -179,20 +185,25 @@ void Runtime::DeliverEvent(const std::function<void()>& handler, const TickKey& 
 
 void Runtime::AfterEvent(const TickKey& key, Timer* ticked, uint64_t changesBefore,
                          uint64_t variablesBefore) {
-    const bool changed =
-        changes::count != changesBefore || VariablesFingerprint() != variablesBefore;
+    const bool variablesChanged = VariablesFingerprint() != variablesBefore;
+    const bool changed = changes::count != changesBefore || variablesChanged;
     if (ticked && ticked->resting() && (changed || changes::lookedOutside)) {
         std::fprintf(stderr,
-                     "resting check: %s.%s rested, yet its tick %s though nothing had changed "
-                     "since its last one\n",
+                     "resting check: %s.%s rested, yet its tick %s though nothing it read had "
+                     "changed since its last one\n",
                      ticked->window().name().c_str(), ticked->name().c_str(),
                      changed ? "changed something" : "read from outside");
         std::abort();
     }
-    if (changed)
+    if (variablesChanged || changes::wholeProgram)
         WakeResting(key);
-    else if (ticked && restingAllowed_ && !changes::lookedOutside)
-        ticked->Rest();
+    else if (!changes::changed.empty())
+        WakeReaders(key);
+    if (ticked && !changed && restingAllowed_ && !changes::lookedOutside) {
+        std::sort(reads_.begin(), reads_.end());
+        reads_.erase(std::unique(reads_.begin(), reads_.end()), reads_.end());
+        ticked->Rest(reads_);
+    }
     settledChanges_ = changes::count;
 }
 
@@ -200,6 +211,17 @@ void Runtime::WakeResting(const TickKey& after) const {
     for (auto& w : windows_) {
         for (Timer* t : w->timers()) {
             if (t->resting()) t->Wake(after, !checkResting_);
+        }
+    }
+}
+
+void Runtime::WakeReaders(const TickKey& after) const {
+    for (auto& w : windows_) {
+        for (Timer* t : w->timers()) {
+            if (!t->resting()) continue;
+            const bool read = std::any_of(changes::changed.begin(), changes::changed.end(),
+                                          [t](const Touchable* c) { return t->Read(c); });
+            if (read) t->Wake(after, !checkResting_);
         }
     }
 }

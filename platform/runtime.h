@@ -111,10 +111,11 @@ public:
     void MouseEvent(Window& w, Control* target, Mouse kind, int button);
 
     // Timers. A tick that changed nothing and read nothing from outside lets its timer rest:
-    // the same tick would change nothing again until something else does, so it is not
-    // delivered and the timer wakes no one up. Any change ends every rest, and a woken timer
-    // goes on with its own schedule, counting the ticks it skipped as had. The skipped ticks
-    // are the only difference, and they are invisible.
+    // the same tick would change nothing again until something it read changes, so it is not
+    // delivered and the timer wakes no one up. A change of a control or window the tick read
+    // ends the rest, as does a change of any variable scripts can see or a window shown or
+    // unloaded; a woken timer goes on with its own schedule, counting the ticks it skipped as
+    // had. The skipped ticks are the only difference, and they are invisible.
     std::optional<double> NextDue() const;
     Timer* NextDueTimer() const;
     bool WillTick(const Timer& t) const;  // on, and not resting
@@ -147,7 +148,8 @@ private:
     void DeliverEvent(const std::function<void()>& handler, const TickKey& key, Timer* ticked);
     void AfterEvent(const TickKey& key, Timer* ticked, uint64_t changesBefore,
                     uint64_t variablesBefore);
-    void WakeResting(const TickKey& after) const;
+    void WakeResting(const TickKey& after) const;  // every resting timer
+    void WakeReaders(const TickKey& after) const;  // those that read what the event changed
     uint64_t VariablesFingerprint() const;
     void Cleanup();
     Backend& backend_;
@@ -163,6 +165,7 @@ private:
     int deliverDepth_ = 0;
     bool restingAllowed_ = true;
     mutable uint64_t settledChanges_ = 0;  // changes::count when resting was last decided
+    std::vector<const Touchable*> reads_;  // what the tick being delivered read
     // The debug check (KELTO_CHECK_RESTING): resting timers still tick, and a tick of one that
     // changes anything ends the program with a message.
     bool checkResting_ = false;

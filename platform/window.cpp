@@ -61,9 +61,11 @@ void Window::SetClientSize(float widthTwips, float heightTwips) {
 }
 
 int Window::ClientWidthPx() const {
+    changes::NoteRead(this);
     return std::max(1, ToPixels(outerWidth_) - 2 * FrameLeftPx());
 }
 int Window::ClientHeightPx() const {
+    changes::NoteRead(this);
     return std::max(1, ToPixels(outerHeight_) - FrameTopPx() - FrameLeftPx());
 }
 

@@ -37,12 +37,21 @@ public:
     bool KeyPreview = false;
     bool ShowInTaskbar = true;
     Picture Icon;
-    const Picture& picture() const { return picture_; }
+    const Picture& picture() const {
+        changes::NoteRead(this);
+        return picture_;
+    }
     void SetPicture(Picture p);
 
     // Outer size in twips (client area plus border and caption).
-    float Width() const { return outerWidth_; }
-    float Height() const { return outerHeight_; }
+    float Width() const {
+        changes::NoteRead(this);
+        return outerWidth_;
+    }
+    float Height() const {
+        changes::NoteRead(this);
+        return outerHeight_;
+    }
     void SetWidth(float twips);
     void SetHeight(float twips);
     void SetClientSize(float widthTwips, float heightTwips);
@@ -52,7 +61,10 @@ public:
     int FrameTopPx() const;
 
     // Per-window opacity, 0 to 255.
-    int Alpha() const { return alpha_; }
+    int Alpha() const {
+        changes::NoteRead(this);
+        return alpha_;
+    }
     void SetAlpha(int alpha);
 
     // Controls in the order they were created; the drawing order is by z (lower is on top).
@@ -78,7 +90,7 @@ public:
 
     void touch() override {
         dirty_ = true;
-        changes::Note();
+        changes::NoteChanged(this);
     }
     bool dirty() const { return dirty_; }
     void clearDirty() { dirty_ = false; }
@@ -90,7 +102,7 @@ public:
 
 private:
     friend class Runtime;  // shows, unloads and numbers windows
-    friend class Control;  // a control joins its window when it is made
+    friend class Control;  // a control joins its window when it is made, and marks it dirty
     friend class Timer;
     void registerControl(Control* c);
     int registerTimer(Timer* t);  // returns the timer's place in the window's order

@@ -191,5 +191,38 @@ TEST_F(RepaintTest, TheCheckEndsTheProgramOnAChangeThatWasNotMarked) {
                  "\\([0-9]+, [0-9]+\\)");
 }
 
+TEST(CanvasLine, DrawnIntoAClipItPutsExactlyThePixelsOfTheWholeLineThere) {
+    struct Case {
+        int x1, y1, x2, y2;
+    };
+    const Case lines[] = {{2, 10, 37, 10}, {20, 1, 20, 28}, {3, 3, 36, 26}, {30, 2, 24, 27}};
+    const Rect clips[] = {{15, 5, 25, 15},    // the middle
+                          {0, 0, 4, 30},      // the start, and a stamp's edge
+                          {36, 0, 40, 30},    // the end
+                          {0, 12, 40, 13},    // one row, beside a horizontal line
+                          {38, 28, 40, 30}};  // away from every line
+    for (int width : {1, 2, 3, 4, 5}) {
+        for (const Case& l : lines) {
+            Canvas whole(40, 30);
+            whole.DrawLine(l.x1, l.y1, l.x2, l.y2, width, Pixel::Opaque(0x123456));
+            for (const Rect& clip : clips) {
+                Canvas part(40, 30);
+                part.clip = clip;
+                part.DrawLine(l.x1, l.y1, l.x2, l.y2, width, Pixel::Opaque(0x123456));
+                for (int y = 0; y < 30; ++y) {
+                    for (int x = 0; x < 40; ++x) {
+                        const size_t i = static_cast<size_t>(y) * 40 + x;
+                        const uint32_t expected =
+                            clip.contains(x, y) ? whole.pixels[i] : 0xFF000000u;
+                        ASSERT_EQ(part.pixels[i], expected)
+                            << "width " << width << ", line from (" << l.x1 << ", " << l.y1
+                            << "), pixel (" << x << ", " << y << ")";
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelto

@@ -147,6 +147,7 @@ struct IdleWindow : Window {
     int calls = 0;
     Label Go{*this, nullptr, "Go"};
     Label Moved{*this, nullptr, "Moved"};
+    Label Elsewhere{*this, nullptr, "Elsewhere"};
     Timer Idle{*this, "Idle", 50, true};
 };
 
@@ -181,6 +182,22 @@ TEST_F(RestingTest, ATickThatChangedNothingRestsUntilAChangeAndTheTimerKeepsItsS
     session.AdvanceTicks("I", "Idle", 3);
     EXPECT_EQ(window->calls, 9);
     EXPECT_DOUBLE_EQ(session.now(), 2150);
+}
+
+TEST_F(RestingTest, OnlyAChangeOfWhatTheTickReadOrOfAVariableWakesTheTimer) {
+    int16_t variable = 0;
+    runtime.ExposeModuleVariable("M", "V", {[&] { return Value{double(variable)}; }, {}});
+    session.AdvanceTo(100);
+    ASSERT_EQ(window->calls, 1);
+    runtime.Deliver([&] { window->Elsewhere.Caption = "x"; });  // never read by the tick
+    session.AdvanceTo(300);
+    EXPECT_EQ(window->calls, 1);
+    runtime.Deliver([&] { window->Go.Caption = "not yet"; });  // read by it: one tick to see
+    session.AdvanceTo(500);
+    EXPECT_EQ(window->calls, 2);
+    runtime.Deliver([&] { variable = 1; });  // a variable: who read which is not known
+    session.AdvanceTo(700);
+    EXPECT_EQ(window->calls, 3);
 }
 
 TEST_F(RestingTest, ATickThatLooksOutsideTheProgramOrChangesAnythingNeverRests) {
