@@ -72,8 +72,10 @@ double MsSinceProcessStart() {
 // off half-written).
 int g_signalPipe[2] = {-1, -1};
 
-// How late a wake-up may come so that it is shared: half a system tick.
-constexpr double kTimerSlackMs = 15.625 / 2;
+// The resolution of the desktop timer the game's motion was tuned on.
+constexpr double kSystemTickMs = 15.625;
+// How late a tick may come so that it shares a wake-up: half a system tick.
+constexpr double kTimerSlackMs = kSystemTickMs / 2;
 
 // Sleeps `ms` unless a terminate signal comes; input meanwhile waits.
 void SleepUnlessSignalled(double ms) {
@@ -690,11 +692,12 @@ void LiveBackend::Run(Runtime& rt) {
         std::optional<double> wait;
         if (auto wake = WakeFor(rt)) wait = std::max(0.0, *wake - NowMs());
         if (controllers_) wait = std::min(wait.value_or(1000.0), 1000.0);
-        // Input that comes while a tick is about due waits for it: the two share one wake-up,
-        // the input handled first, as the classic message queue gives input before timer
-        // messages. Input is at most half a system tick late, and a key's effect shows only
-        // on a tick anyway.
-        if (wait && *wait > 0 && *wait <= kTimerSlackMs) {
+        // Input that comes while a tick is due within a system tick waits for it: the two share
+        // one wake-up, the input handled first, as the classic message queue gives input
+        // before timer messages. While the hero moves, a held key's repeats (and the property
+        // SDL sets on the window for each) no longer wake the program between ticks. Input is
+        // at most a system tick late then, and a key's effect shows only on a tick anyway.
+        if (wait && *wait > 0 && *wait <= kSystemTickMs) {
             SleepUnlessSignalled(*wait);
             wait = 0.0;
         }
