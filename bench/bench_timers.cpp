@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     kelto::LiveBackend backend;
     kelto::Runtime rt(backend);
+    // The ticks change nothing the program could see; they are to be counted all the same.
+    rt.AllowResting(false);
     rt.RegisterWindow("Bench", [seconds] { return std::make_unique<TimerWindow>(seconds); });
     rt.Deliver([&] { rt.Show("Bench"); });
     backend.Run(rt);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions per walking tick and per second of standing, counted by callgrind in the live
 # program under a virtual X server: repeatable where CPU percentages on a shared machine are not.
-#   bench/callgrind.sh [KELTO] [SECONDS]   (default build/app/kelto, 10 s of each)
+#   bench/callgrind.sh [KELTO] [SECONDS]   (default build/app/kelto, 10 s of standing)
 # Prints "walk_ir_per_tick N", "stand_ir_per_s N" and the ticks counted. Needs valgrind,
 # xvfb-run and xdotool. Instrumentation is switched on only for the two windows measured.
 set -euo pipefail
@@ -23,9 +23,9 @@ click_at() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove $((X + $2)) $((Y + $3)) click 1
 }
-measure() {  # NAME: zero the counters, let SECS pass, dump them into $work/NAME
+measure() {  # NAME SECONDS: zero the counters, let SECONDS pass, dump them into $work/NAME
   callgrind_control -z "$pid" >/dev/null
-  sleep "$secs"
+  sleep "$2"
   callgrind_control -d "$1" "$pid" >/dev/null
 }
 valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/cg.%p" "$kelto" \
@@ -41,10 +41,12 @@ xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 sleep 3
 callgrind_control -i on "$pid" >/dev/null
 sleep 1
-measure stand
+measure stand "$secs"
+# The walk is measured on the first screen: 3 s from 1 s after the key went down. Further on,
+# the hero walks into a wall, where its walk ticks change nothing and rest.
 xdotool keydown Right
 sleep 1
-measure walk
+measure walk 3
 xdotool keyup Right
 kill "$pid"
 wait "$pid" 2>/dev/null || true
@@ -70,8 +72,9 @@ stand_ticks=$(calls "$stand" Timer2_Timer)
 walk_ticks=$(calls "$walk" Timer4_Timer)
 echo "stand_ticks $stand_ticks"
 echo "walk_ticks $walk_ticks"
-# A standing second is 64 ticks of the 10 ms gravity timer (a tick every 15.625 ms).
-awk -v ir="$(total "$stand")" -v t="$stand_ticks" 'BEGIN { printf "stand_ir_per_s %.0f\n", ir / t * 64 }'
+# Standing, the program sleeps nearly all the time, so valgrind's slowness does not stretch the
+# seconds measured.
+awk -v ir="$(total "$stand")" -v s="$secs" 'BEGIN { printf "stand_ir_per_s %.0f\n", ir / s }'
 awk -v ir="$(total "$walk")" -v t="$walk_ticks" 'BEGIN { printf "walk_ir_per_tick %.0f\n", ir / t }'
 [ -n "${CALLGRIND_KEEP:-}" ] && cp "$stand" "$CALLGRIND_KEEP.stand" && cp "$walk" "$CALLGRIND_KEEP.walk"
 true

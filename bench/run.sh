@@ -173,7 +173,7 @@ cat <<TABLE
 | CPU, game window, hero standing ($secs s) | $stand_cpu % | $(all stand_cpu) | ≤ 0.3 % | $(ok "$stand_cpu" 0.3) |
 | CPU, game window, holding Right across the first screen (4 s) | $walk_cpu % | $(all walk_cpu) | ≤ 1.0 % | $(ok "$walk_cpu" 1.0) |
 | CPU, game window, menu bar sliding with lightning ($secs s) | $slide_cpu % | $(all slide_cpu) | ≤ 1.5 % | $(ok "$slide_cpu" 1.5) |
-| Instructions per walking tick (callgrind, live, 10 s holding Right) | $(val walk_ir_per_tick "$work/callgrind.txt") | $(val walk_ticks "$work/callgrind.txt") ticks | | |
+| Instructions per walking tick (callgrind, live, 3 s holding Right on the first screen) | $(val walk_ir_per_tick "$work/callgrind.txt") | $(val walk_ticks "$work/callgrind.txt") ticks | | |
 | Instructions per second standing (callgrind, live, 10 s) | $(val stand_ir_per_s "$work/callgrind.txt") | $(val stand_ticks "$work/callgrind.txt") ticks | | |
 | Peak memory in the game (VmHWM at the end of each run) | $((hwm / 1024)) MB ($hwm kB) | $(all hwm_kb) | ≤ 25 MB | $(ok "$hwm" 25600) |
 | 10 ms timer (ticks every 15.625 ms) | $(timer_row "$t10" 15.625) | | within 1 % | $(okpct "$t10" 15.625) |

@@ -34,8 +34,10 @@ inline void NoteWholeProgram() {
     ++count;
     wholeProgram = true;
 }
+// Out of line: only a tick being delivered pays for more than the test of `reads`.
+void NoteReadDuringTick(const Touchable* owner);
 inline void NoteRead(const Touchable* owner) {
-    if (reads && (reads->empty() || reads->back() != owner)) reads->push_back(owner);
+    if (reads) NoteReadDuringTick(owner);
 }
 inline void NoteOutsideRead() {
     lookedOutside = true;

@@ -51,6 +51,10 @@ DateTime SystemLocalTime() {
     return t;
 }
 
+void changes::NoteReadDuringTick(const Touchable* owner) {
+    if (reads->empty() || reads->back() != owner) reads->push_back(owner);
+}
+
 Runtime::Runtime(Backend& backend) : backend_(backend) {
     g_runtime = this;
     const char* check = std::getenv("KELTO_CHECK_RESTING");
