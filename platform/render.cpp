@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -247,6 +248,20 @@ std::vector<uint32_t> Drawing(const std::vector<DrawnPixel>& drawing) {
     return flat;
 }
 
+// The pixels two drawings of a box at (ox, oy) cover between them.
+Rect DrawingExtent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int ox, int oy) {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const auto* flat : {&a, &b}) {
+        for (size_t i = 0; i + 2 < flat->size(); i += 3) {
+            const int x = static_cast<int>((*flat)[i]), y = static_cast<int>((*flat)[i + 1]);
+            x0 = std::min(x0, x), y0 = std::min(y0, y);
+            x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        }
+    }
+    if (x0 > x1) return {};
+    return {ox + x0, oy + y0, ox + x1, oy + y1};
+}
+
 Repainter::Look LookOf(const Control& c, Rect window) {
     Repainter::Look look;
     const Place at = PlaceOf(c.container(), window);
@@ -361,6 +376,12 @@ void Repainter::Compare(const Window& w) {
             if (was.control != is.control) {
                 Damage(whole);
                 break;
+            }
+            if (is.shown && was.SameUnderTheDrawing(is)) {
+                // Only the drawing changed (the lightning): the pixels it covered and covers.
+                Damage(DrawingExtent(was.drawn, is.drawn, is.geometry[0], is.geometry[1])
+                           .intersect(is.area));
+                continue;
             }
             if (was.shown) Damage(was.area);
             if (is.shown) Damage(is.area);

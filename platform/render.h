@@ -1,5 +1,6 @@
 #pragma once
 // The one renderer: draws a window's client area into pixels, live and headless alike.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ public:
         Font font;
         std::vector<uint32_t> drawn;  // the drawing layer: x, y and colour of each pixel
         bool operator==(const Look&) const = default;
+        // Equal but for the drawing layer (a field added above belongs here too).
+        bool SameUnderTheDrawing(const Look& o) const {
+            return control == o.control && shown == o.shown && area == o.area && z == o.z &&
+                   std::equal(geometry, geometry + 4, o.geometry) &&
+                   std::equal(colors, colors + 3, o.colors) && style == o.style &&
+                   picture == o.picture && text == o.text && font == o.font;
+        }
     };
     struct WindowLook {
         int width = 0, height = 0;

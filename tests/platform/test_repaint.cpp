@@ -129,8 +129,14 @@ TEST_F(RepaintTest, EachChangeDamagesWhatItShowedAndShowsAndTheResultEqualsAWhol
         {"picture box moved: its old and new places, its label with it",
          [](Scene& w) { w.P.Top = 16 * kPx; },
          {{24, 2, 36, 14}, {24, 16, 36, 28}}},
-        {"pixel drawn on the box",
+        {"pixel drawn on the box: that pixel alone",
          [](Scene& w) { w.P.PSet(3, 3, Rgb(9, 9, 9)); },
+         {{27, 5, 28, 6}}},
+        {"pixel drawn and the box's colour changed: the whole box",
+         [](Scene& w) {
+             w.P.PSet(3, 3, Rgb(9, 9, 9));
+             w.P.BackColor = Rgb(1, 1, 1);
+         },
          {{24, 2, 36, 14}}},
         {"label in the box", [](Scene& w) { w.C.BackColor = Rgb(9, 9, 9); }, {{25, 3, 28, 6}}},
         {"label in the box moved partly out of it: clipped by the box",
@@ -154,15 +160,30 @@ TEST_F(RepaintTest, EachChangeDamagesWhatItShowedAndShowsAndTheResultEqualsAWhol
     }
 }
 
-TEST_F(RepaintTest, ADrawingRedoneWithAsManyPixelsElsewhereStillDamagesTheBox) {
-    Scene w;
-    w.P.PSet(1, 1, Rgb(255, 255, 255));
-    Repainter screen;
-    screen.Repaint(w);
-    w.P.Cls();
-    w.P.PSet(2, 2, Rgb(255, 255, 255));
-    EXPECT_EQ(AsTuples(screen.Repaint(w)), (Rects{{24, 2, 36, 14}}));
-    EXPECT_EQ(screen.canvas().pixels, RenderWindow(w).pixels);
+TEST_F(RepaintTest, ADrawingRedoneDamagesWhatItCoveredAndCoversWithinTheBox) {
+    // The box is at (24, 2) to (36, 14); a drawing starts with one pixel at (1, 1).
+    const std::vector<Change> cases = {
+        {"as many pixels elsewhere",
+         [](Scene& w) {
+             w.P.Cls();
+             w.P.PSet(4, 2, Rgb(255, 255, 255));
+         },
+         {{25, 3, 29, 5}}},
+        {"erased", [](Scene& w) { w.P.Cls(); }, {{25, 3, 26, 4}}},
+        {"a pixel beyond the box: clipped by it",
+         [](Scene& w) { w.P.PSet(20, 5, Rgb(255, 255, 255)); },
+         {{25, 3, 36, 8}}},
+    };
+    for (const Change& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene w;
+        w.P.PSet(1, 1, Rgb(255, 255, 255));
+        Repainter screen;
+        screen.Repaint(w);
+        c.apply(w);
+        EXPECT_EQ(AsTuples(screen.Repaint(w)), c.damage);
+        EXPECT_EQ(screen.canvas().pixels, RenderWindow(w).pixels);
+    }
 }
 
 TEST_F(RepaintTest, TheHeadlessBackendRepaintsAfterEachEvent) {
