@@ -125,6 +125,8 @@ public:
     void RunDueTimers();
     // Resting on (the default) or off; switching it off wakes every resting timer.
     void AllowResting(bool allowed);
+    // The debug check, on from the start when KELTO_CHECK_RESTING is set to anything but 0.
+    void CheckResting(bool on) { checkResting_ = on; }
 
     bool ended() const { return ended_; }
     bool modal() const { return modalDepth_ > 0; }

@@ -40,7 +40,9 @@ cmake -S "$root" -B "$asan" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build "$asan" -j "$jobs"
 
 step "every test under the sanitizers"
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" || failed+=("sanitizer tests")
+# Here resting timers still tick, and each resting tick is checked to change nothing.
+KELTO_CHECK_RESTING=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" ||
+  failed+=("sanitizer tests")
 
 step "fuzzing"
 bash "$root/fuzz/run.sh" "${KELTO_FUZZ_SECONDS:-60}" || failed+=("fuzzing")

@@ -158,6 +158,7 @@ struct RestingTest : ::testing::Test {
     IdleWindow* window = nullptr;
 
     void SetUp() override {
+        runtime.CheckResting(false);  // these tests watch timers rest
         runtime.RegisterWindow("I", [] { return std::make_unique<IdleWindow>(); });
         runtime.Deliver([&] { window = static_cast<IdleWindow*>(&runtime.Show("I")); });
     }
