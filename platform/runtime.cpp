@@ -1,11 +1,11 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
@@ -245,9 +245,11 @@ uint64_t Runtime::VariablesFingerprint() const {
                 using T = std::decay_t<decltype(x)>;
                 if constexpr (std::is_same_v<T, std::string>)
                     mix(std::hash<std::string>{}(x));
-                else if constexpr (std::is_same_v<T, double>)
-                    mix(std::bit_cast<uint64_t>(x));
-                else
+                else if constexpr (std::is_same_v<T, double>) {
+                    uint64_t bits;
+                    std::memcpy(&bits, &x, sizeof bits);
+                    mix(bits);
+                } else
                     mix(x ? 1 : 2);
             },
             v.get());

@@ -72,6 +72,9 @@ double MsSinceProcessStart() {
 // off half-written).
 int g_signalPipe[2] = {-1, -1};
 
+// Set after the byte is written, so that the pipe is read only when a signal came.
+volatile std::sig_atomic_t g_signalled = 0;
+
 // The resolution of the desktop timer the game's motion was tuned on.
 constexpr double kSystemTickMs = 15.625;
 // How late a tick may come so that it shares a wake-up: half a system tick.
@@ -82,8 +85,6 @@ void SleepUnlessSignalled(double ms) {
     pollfd signal{g_signalPipe[0], POLLIN, 0};
     poll(&signal, 1, static_cast<int>(std::ceil(ms)));
 }
-// Set after the byte is written, so that the pipe is read only when a signal came.
-volatile std::sig_atomic_t g_signalled = 0;
 
 void OnTerminationSignal(int signal) {
     const unsigned char byte = static_cast<unsigned char>(signal);
