@@ -199,10 +199,7 @@ void Runtime::AfterEvent(const TickKey& key, Timer* ticked, uint64_t changesBefo
                      changed ? "changed something" : "read from outside");
         std::abort();
     }
-    if (variablesChanged || changes::wholeProgram)
-        WakeResting(key);
-    else if (!changes::changed.empty())
-        WakeReaders(key);
+    if (changed) WakeResting(key, variablesChanged || changes::wholeProgram);
     if (ticked && !changed && restingAllowed_ && !changes::lookedOutside) {
         std::sort(reads_.begin(), reads_.end());
         reads_.erase(std::unique(reads_.begin(), reads_.end()), reads_.end());
@@ -211,20 +208,12 @@ void Runtime::AfterEvent(const TickKey& key, Timer* ticked, uint64_t changesBefo
     settledChanges_ = changes::count;
 }
 
-void Runtime::WakeResting(const TickKey& after) const {
-    for (auto& w : windows_) {
-        for (Timer* t : w->timers()) {
-            if (t->resting()) t->Wake(after, !checkResting_);
-        }
-    }
-}
-
-void Runtime::WakeReaders(const TickKey& after) const {
+void Runtime::WakeResting(const TickKey& after, bool all) const {
     for (auto& w : windows_) {
         for (Timer* t : w->timers()) {
             if (!t->resting()) continue;
-            const bool read = std::any_of(changes::changed.begin(), changes::changed.end(),
-                                          [t](const Touchable* c) { return t->Read(c); });
+            const bool read = all || std::any_of(changes::changed.begin(), changes::changed.end(),
+                                                 [t](const Touchable* c) { return t->Read(c); });
             if (read) t->Wake(after, !checkResting_);
         }
     }
@@ -232,7 +221,7 @@ void Runtime::WakeReaders(const TickKey& after) const {
 
 void Runtime::AllowResting(bool allowed) {
     restingAllowed_ = allowed;
-    if (!allowed) WakeResting(AfterEveryTickDueBy(ClockMs()));
+    if (!allowed) WakeResting(AfterEveryTickDueBy(ClockMs()), true);
 }
 
 uint64_t Runtime::VariablesFingerprint() const {
@@ -333,7 +322,7 @@ Timer* Runtime::NextDueTimer() const {
     // A tool may change a property between events; that ends every rest too.
     if (changes::count != settledChanges_) {
         settledChanges_ = changes::count;
-        WakeResting(AfterEveryTickDueBy(ClockMs()));
+        WakeResting(AfterEveryTickDueBy(ClockMs()), true);
     }
     Timer* best = nullptr;
     for (auto& w : windows_) {

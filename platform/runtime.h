@@ -150,8 +150,8 @@ private:
     void DeliverEvent(const std::function<void()>& handler, const TickKey& key, Timer* ticked);
     void AfterEvent(const TickKey& key, Timer* ticked, uint64_t changesBefore,
                     uint64_t variablesBefore);
-    void WakeResting(const TickKey& after) const;  // every resting timer
-    void WakeReaders(const TickKey& after) const;  // those that read what the event changed
+    // Wakes the resting timers that read what the event changed, or `all` of them.
+    void WakeResting(const TickKey& after, bool all) const;
     uint64_t VariablesFingerprint() const;
     void Cleanup();
     Backend& backend_;
