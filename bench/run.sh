@@ -19,7 +19,8 @@ done
 
 echo "building in $build ..." >&2
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs" --target kelto kelto-replay kelto-levels bench_load bench_timers >/dev/null
+cmake --build "$build" -j "$jobs" --target kelto kelto-replay kelto-levels bench_load bench_timers bench_floor \
+  >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -55,10 +56,10 @@ solver="$((total / solver_levels)) ms mean, $max ms worst ($solver_levels levels
 
 # ---- live, under a virtual X server ----------------------------------------------------------
 # Three runs of the live program; each measures every figure once and the table shows medians.
-echo "live: first frame, CPU, memory, timers (about $((3 * (5 * secs + 16) + secs)) s) ..." >&2
+echo "live: first frame, CPU, memory, timers (about $((3 * (5 * secs + 21) + secs)) s) ..." >&2
 cat > "$work/live.sh" <<'LIVE'
 set -euo pipefail
-kelto=$1 timers=$2 secs=$3 work=$4
+kelto=$1 timers=$2 secs=$3 work=$4 floor=$5
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 KELTO_SCALE=1
 cpu_ns() {  # CPU time of every thread of PID so far, in nanoseconds (the scheduler's own count)
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'
@@ -80,6 +81,20 @@ for run in 1 2 3; do
   # Start to the main menu's first frame.
   KELTO_BENCH_EXIT_AFTER_FIRST_FRAME=$EPOCHREALTIME "$kelto" |
     sed -n 's/first frame: \(.*\) ms/first_ms \1/p'
+  # The same with no game in it: SDL started, a window of the game's size shown, one frame.
+  KELTO_BENCH_EXIT_AFTER_FIRST_FRAME=$EPOCHREALTIME "$floor" first
+
+  # The least a walk costs here: a bare X client with the walk's wake-ups, input and frames.
+  "$floor" walk &
+  pid=$!
+  bare=$(timeout 10 xdotool search --sync --name "Kelto floor" | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$bare")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  xdotool keydown Right
+  echo "floor_walk_cpu $(cpu_pct $pid 4)"
+  xdotool keyup Right
+  kill $pid
+  wait $pid 2>/dev/null || true
 
   "$kelto" &
   pid=$!
@@ -127,7 +142,7 @@ kelto=${KELTO:-$build/app/kelto}
 session=()
 command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
 xvfb-run -a -s "-screen 0 1024x768x24" "${session[@]}" bash "$work/live.sh" "$kelto" \
-  "$build/bench/bench_timers" "$secs" "$work" > "$work/live.txt"
+  "$build/bench/bench_timers" "$secs" "$work" "$build/bench/bench_floor" > "$work/live.txt"
 [ -n "${BENCH_KEEP_SHOT:-}" ] && cp "$work/walked.png" "$BENCH_KEEP_SHOT"
 
 # ---- instructions, counted by callgrind -------------------------------------------------------
@@ -148,6 +163,8 @@ menu_cpu=$(median menu_cpu "$work/live.txt")
 about_cpu=$(median about_cpu "$work/live.txt")
 stand_cpu=$(median stand_cpu "$work/live.txt")
 walk_cpu=$(median walk_cpu "$work/live.txt")
+floor_first=$(median floor_first_ms "$work/live.txt")
+floor_walk=$(median floor_walk_cpu "$work/live.txt")
 slide_cpu=$(median slide_cpu "$work/live.txt")
 hwm=$(median hwm_kb "$work/live.txt")
 tsecs=$(val seconds "$work/timers.txt")
@@ -167,11 +184,13 @@ cat <<TABLE
 | Measurement (live ones: median of 3 runs) | Result | Runs | Goal | Met |
 |---|---|---|---|---|
 | Start to the main menu's first frame (live, Xvfb) | $first ms | $(all first_ms) | ≤ 50 ms | $(ok "$first" 50) |
+| The same start with no game in it: SDL started, a 533 × 462 window shown, one frame (bench_floor) | $floor_first ms | $(all floor_first_ms) | | |
 | "Новая игра" to the game window shown, less the splash's 500 ms (headless, median of 21) | $new_game ms | | < 30 ms | $(ok "$new_game" 29.999) |
 | CPU, idle in the main menu ($secs s) | $menu_cpu % of one core | $(all menu_cpu) | < 1 % | $(ok "$menu_cpu" 0.999) |
 | CPU, About window with its clock ($secs s) | $about_cpu % | $(all about_cpu) | | |
 | CPU, game window, hero standing ($secs s) | $stand_cpu % | $(all stand_cpu) | ≤ 0.3 % | $(ok "$stand_cpu" 0.3) |
 | CPU, game window, holding Right across the first screen (4 s) | $walk_cpu % | $(all walk_cpu) | ≤ 1.0 % | $(ok "$walk_cpu" 1.0) |
+| CPU, the same walk with no game in it: a bare X client woken 64 times a second, reading the held key, sending a 27 × 32 rectangle each time (bench_floor, 4 s) | $floor_walk % | $(all floor_walk_cpu) | | |
 | CPU, game window, menu bar sliding with lightning ($secs s) | $slide_cpu % | $(all slide_cpu) | ≤ 1.5 % | $(ok "$slide_cpu" 1.5) |
 | Instructions per walking tick (callgrind, live, 3 s holding Right on the first screen) | $(val walk_ir_per_tick "$work/callgrind.txt") | $(val walk_ticks "$work/callgrind.txt") ticks | | |
 | Instructions per second standing (callgrind, live, 10 s) | $(val stand_ir_per_s "$work/callgrind.txt") | $(val stand_ticks "$work/callgrind.txt") ticks | | |
