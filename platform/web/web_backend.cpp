@@ -78,8 +78,8 @@ WebBackend::Frame* WebBackend::FrameFor(const Window& w) {
 }
 
 WebBackend::Frame& WebBackend::Open(Window& w, bool modal) {
-    frames_.push_back(std::make_unique<Frame>(Frame{&w}));
-    Frame& f = *frames_.back();
+    Frame& f = *frames_.emplace_back(std::make_unique<Frame>());
+    f.window = &w;
     f.caption = w.Caption.get();
     const bool captioned = w.BorderStyle != Window::Border::None;
     // A Yes/No box has no close box: it is answered by its buttons only.

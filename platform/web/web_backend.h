@@ -46,7 +46,7 @@ public:
 
 private:
     struct Frame {
-        Window* window;
+        Window* window = nullptr;
         Repainter screen;  // the window's pixels, drawn again only where changed
         std::string caption;
         bool exposed = true;
