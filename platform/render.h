@@ -1,6 +1,5 @@
 #pragma once
 // The one renderer: draws a window's client area into pixels, live and headless alike.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,8 @@ public:
     const std::vector<Rect>& Repaint(Window& w);
     const Canvas& canvas() const { return canvas_; }
 
-    // What a control showed at a repaint: equal records draw equal pixels.
-    struct Look {
+    // What a control showed at a repaint, but for its drawing layer.
+    struct Under {
         const Control* control = nullptr;
         bool shown = false;
         Rect area;  // the pixels it may touch, within its containers and the window
@@ -42,14 +41,14 @@ public:
         Picture picture;  // held, so that no other picture can take its address meanwhile
         std::string text;
         Font font;
+        bool operator==(const Under&) const = default;
+    };
+    // What a control showed at a repaint: equal records draw equal pixels.
+    struct Look : Under {
         std::vector<uint32_t> drawn;  // the drawing layer: x, y and colour of each pixel
         bool operator==(const Look&) const = default;
-        // Equal but for the drawing layer (a field added above belongs here too).
         bool SameUnderTheDrawing(const Look& o) const {
-            return control == o.control && shown == o.shown && area == o.area && z == o.z &&
-                   std::equal(geometry, geometry + 4, o.geometry) &&
-                   std::equal(colors, colors + 3, o.colors) && style == o.style &&
-                   picture == o.picture && text == o.text && font == o.font;
+            return static_cast<const Under&>(*this) == static_cast<const Under&>(o);
         }
     };
     struct WindowLook {
