@@ -1,6 +1,6 @@
 #include "shell/Form1.h"
 
-#include "game/Модуль1.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 
 namespace kelto {

@@ -17,8 +17,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "game/Игра.h"
-#include "game/Модуль1.h"
+#include "game/game_window.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 #include "platform/render.h"
 #include "tools/levels/level_check.h"

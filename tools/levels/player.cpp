@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "app/program.h"
+#include "game/game_window.h"
 #include "game/save_file.h"
-#include "game/Игра.h"
-#include "game/Модуль1.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 #include "platform/picture.h"
 #include "tools/replay/interpreter.h"

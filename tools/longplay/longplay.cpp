@@ -38,7 +38,7 @@
 #include "app/program.h"
 #include "game/constants.h"
 #include "game/save_file.h"
-#include "game/Модуль1.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 #include "platform/headless/session.h"
 #include "platform/render.h"

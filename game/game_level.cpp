@@ -1,7 +1,7 @@
 // Building a screen: the level map, the blocks, the level texture and the level caption.
 #include "game/constants.h"
-#include "game/Игра.h"
-#include "game/Модуль1.h"
+#include "game/game_window.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 
 namespace kelto {

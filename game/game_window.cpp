@@ -1,9 +1,9 @@
-#include "game/Игра.h"
+#include "game/game_window.h"
 
 #include <sstream>
 
 #include "game/constants.h"
-#include "game/Модуль1.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 
 namespace kelto {

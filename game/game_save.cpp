@@ -1,7 +1,7 @@
 // The one save slot: the save command, the load command and the save-file reader.
+#include "game/game_window.h"
 #include "game/save_file.h"
-#include "game/Игра.h"
-#include "game/Модуль1.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 
 namespace kelto {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/constants.h"
-#include "game/Игра.h"
-#include "game/Модуль1.h"
+#include "game/game_window.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 
 namespace kelto {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "game/constants.h"
+#include "game/game_window.h"
 #include "game/lightning.h"
-#include "game/Игра.h"
-#include "game/Модуль1.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 
 namespace kelto {

@@ -1,4 +1,4 @@
-#include "game/Модуль1.h"
+#include "game/shared_variables.h"
 
 #include "platform/runtime.h"
 

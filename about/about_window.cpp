@@ -1,4 +1,4 @@
-#include "about/Опрог.h"
+#include "about/about_window.h"
 
 #include <cmath>
 #include <cstdio>

@@ -12,7 +12,7 @@ class Игра : public Window {
 public:
     Игра();
 
-    // Window handlers (Игра.cpp, Игра_keys.cpp).
+    // Window handlers (game_window.cpp, game_keys.cpp).
     void Load() override;
     void QueryUnload() override;
     void KeyDown(int keyCode) override;
@@ -23,7 +23,7 @@ public:
     // file does not reach keep what an earlier load put there.
     static LevelMapData& LevelData();
 
-    // Screen building (Игра_level.cpp). ReadLevelMap returns false when it refused the file.
+    // Screen building (game_level.cpp). ReadLevelMap returns false when it refused the file.
     bool ReadLevelMap();
     void PlaceBlocks(int level, int screen, int firstBlock);
     void LoadLevelTexture(int level);
@@ -31,7 +31,7 @@ public:
     // The same picture for the ten blocks, the window and the status strip, each loaded afresh.
     void SetTexturePictures(const std::string& path);
 
-    // Save and load (Игра_save.cpp).
+    // Save and load (game_save.cpp).
     void SaveCommand();
     void LoadCommand();
     // Reads the save file into the hero's position, CurrentScreen and CurrentLevel; false (and
@@ -39,7 +39,7 @@ public:
     bool ReadSaveFile();
     void Сохр_Timer();
 
-    // Motion (Игра_motion.cpp).
+    // Motion (game_motion.cpp).
     void Timer1_Timer();  // rise
     void Timer2_Timer();  // gravity
     void Timer3_Timer();  // walk left
@@ -49,7 +49,7 @@ public:
     void LeftEdgeRule();
     void RightEdgeRule();
 
-    // Menu bar and lightning (Игра_menubar.cpp).
+    // Menu bar and lightning (game_menubar.cpp).
     void Timer5_Timer();
     void Молния_Timer();
     void NewGameCommand();
@@ -96,7 +96,7 @@ public:
 private:
     void LayOut();
     void ConnectHandlers();
-    void ConnectMenuBar();  // Игра_menubar.cpp
+    void ConnectMenuBar();  // game_menubar.cpp
 };
 
 void RegisterGameWindows(Runtime& runtime);

@@ -1,7 +1,7 @@
 // The keys of the game window. The handlers move nothing themselves: they switch the motion
 // timers, flip the menu bar, and start the save and load commands.
-#include "game/Игра.h"
-#include "game/Модуль1.h"
+#include "game/game_window.h"
+#include "game/shared_variables.h"
 #include "platform/files.h"
 
 namespace kelto {
