@@ -7,10 +7,22 @@
 #include "about/clock_geometry.h"
 #include "about/strips.h"
 #include "about/windows.h"
-#include "game/constants.h"
+#include "platform/layout.h"
 
 namespace kelto {
 namespace {
+
+using Kind = Control::Kind;
+
+// The About window's colours.
+constexpr Color kSky{0x00FFC0C0};        // the window's back
+constexpr Color kGreen{0x0000C000};      // the two bands
+constexpr Color kPaleGreen{0x00C0FFC0};  // under the author's line
+constexpr Color kDarkGreen{0x00004000};
+constexpr Color kRed{0x000000FF};  // the author's line, the second hand
+constexpr Color kBlue{0x00FF0000};
+constexpr Color kNavy{0x00800000};
+constexpr Color kWhite{0x00FFFFFF};
 
 const Font kLarge{"Comic Sans MS", 14.25f};
 const Font kMedium{"Comic Sans MS", 12};
@@ -20,20 +32,84 @@ constexpr float kCentreY = 3180;
 constexpr double kLongHand = 1080;
 constexpr double kShortHand = 540;
 
-void Rule(Line& l, float y, Color color) {
-    l.Set(0, y, 4980, y);
-    l.BorderColor = color;
-}
+const WindowDesign kDesign{.caption = "О программе",
+                           .icon = "about_icon.png",
+                           .keyPreview = true,
+                           .back = kSky,
+                           .clientWidth = 6585,
+                           .clientHeight = 6465};
 
-// Left, top of the dial digits 0..12 (0 is the hidden template, captioned "12").
-struct DigitPlace {
-    float left, top;
+// Text4 is the fade-in counter: the alpha last applied, as decimal text. It lies right of the
+// visible area, and the runtime's text box takes no typing, so only the fade changes it.
+// Line11 to Line4 are the sunken rules above and below the two green bands, Label5 and Label6.
+// The hands start at the centre and point to 12. Element 0 of the dial digits Цифры and of the
+// mark dots Line3 is a hidden template; the dots get their places on load.
+// Label4 is wider than the 2835 twips the layout was drawn with for a narrower face: in Comfortaa
+// the first line, "С отзывами обращаться:", needs 229 pixels at 12 pt. The box still ends left of
+// the version text, and the address wraps onto the second line.
+// Line2 and Line1 are guides at the right and bottom edges of the visible area; Недели and Mes the
+// hidden strips.
+// clang-format off
+const LayoutRow kLayout[] = {
+//   control        kind         container left     top      width    height   properties
+    {"Text4",      Kind::TextBox,    nullptr, 5400,    1560,    255,     285,     {.caption = "0"}},
+    {"Label3",     Kind::Label,      nullptr, 0,       900,     5070,    390,     {.caption = "Автор: Команда Келто", .font = kLarge, .fore = kRed, .back = kPaleGreen, .opaque = true, .centred = true}},
+    {"Label8",     Kind::Label,      nullptr, 3780,    5580,    585,     345,     {.caption = "v1.00", .font = kMedium, .autoSize = true}},
+    {"Line11",     Kind::Line,       nullptr, 0,       6060,    4980,    6060,    {.border = kButtonShadow}},
+    {"Line10",     Kind::Line,       nullptr, 0,       6075,    4980,    6075,    {.border = kButtonHighlight}},
+    {"Line9",      Kind::Line,       nullptr, 0,       5340,    4980,    5340,    {.border = kButtonShadow}},
+    {"Line8",      Kind::Line,       nullptr, 0,       5355,    4980,    5355,    {.border = kButtonHighlight}},
+    {"Line7",      Kind::Line,       nullptr, 0,       720,     4980,    720,     {.border = kButtonShadow}},
+    {"Line6",      Kind::Line,       nullptr, 0,       735,     4980,    735,     {.border = kButtonHighlight}},
+    {"Line5",      Kind::Line,       nullptr, 0,       255,     4980,    255,     {.border = kButtonHighlight}},
+    {"Line4",      Kind::Line,       nullptr, 0,       240,     4980,    240,     {.border = kButtonShadow}},
+    {"Label7",     Kind::Label,      nullptr, 1620,    4680,    1845,    375,     {.caption = "Label7", .font = kMedium, .fore = kWhite, .centred = true}},
+    {"Shape2",     Kind::Shape,      nullptr, 2340,    3000,    375,     375,     {.shape = Shape::Form::Circle, .fill = kBlue}},
+    {"Секунда",    Kind::Line,       nullptr, kCentreX, kCentreY, kCentreX, 2100,    {.border = kRed, .borderWidth = 3}},
+    {"Chas",       Kind::Line,       nullptr, kCentreX, kCentreY, kCentreX, 2640,    {.border = kBlue, .borderWidth = 5}},
+    {"Минута",     Kind::Line,       nullptr, kCentreX, kCentreY, kCentreX, 2100,    {.borderWidth = 5}},
+    {"Цифры(0)",   Kind::Label,      nullptr, 5580,    480,     255,     345,     {.caption = "12", .font = kMedium, .autoSize = true, .hidden = true}},
+    {"Цифры(1)",   Kind::Label,      nullptr, 3120,    1860,    255,     345,     {.caption = "1", .font = kMedium, .autoSize = true}},
+    {"Цифры(2)",   Kind::Label,      nullptr, 3540,    2280,    255,     345,     {.caption = "2", .font = kMedium, .autoSize = true}},
+    {"Цифры(3)",   Kind::Label,      nullptr, 3720,    3000,    255,     345,     {.caption = "3", .font = kMedium, .autoSize = true}},
+    {"Цифры(4)",   Kind::Label,      nullptr, 3540,    3660,    255,     345,     {.caption = "4", .font = kMedium, .autoSize = true}},
+    {"Цифры(5)",   Kind::Label,      nullptr, 3180,    4140,    255,     345,     {.caption = "5", .font = kMedium, .autoSize = true}},
+    {"Цифры(6)",   Kind::Label,      nullptr, 2460,    4260,    255,     345,     {.caption = "6", .font = kMedium, .autoSize = true}},
+    {"Цифры(7)",   Kind::Label,      nullptr, 1800,    4080,    255,     345,     {.caption = "7", .font = kMedium, .autoSize = true}},
+    {"Цифры(8)",   Kind::Label,      nullptr, 1380,    3600,    255,     345,     {.caption = "8", .font = kMedium, .autoSize = true}},
+    {"Цифры(9)",   Kind::Label,      nullptr, 1140,    3000,    255,     345,     {.caption = "9", .font = kMedium, .autoSize = true}},
+    {"Цифры(10)",  Kind::Label,      nullptr, 1320,    2280,    255,     345,     {.caption = "10", .font = kMedium, .autoSize = true}},
+    {"Цифры(11)",  Kind::Label,      nullptr, 1800,    1860,    255,     345,     {.caption = "11", .font = kMedium, .autoSize = true}},
+    {"Цифры(12)",  Kind::Label,      nullptr, 2400,    1680,    255,     345,     {.caption = "12", .font = kMedium, .autoSize = true}},
+    {"Line3(0)",   Kind::Line,       nullptr, 5940,    840,     5940,    480,     {.borderWidth = 5, .hidden = true}},
+    {"Line3(1)",   Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(2)",   Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(3)",   Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(4)",   Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(5)",   Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(6)",   Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(7)",   Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(8)",   Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(9)",   Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(10)",  Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(11)",  Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Line3(12)",  Kind::Line,       nullptr, 0,       0,       0,       0,       {.borderWidth = 5}},
+    {"Label4",     Kind::Label,      nullptr, 180,     5340,    3555,    675,     {.caption = "С отзывами обращаться: kelto@example.org", .font = kMedium, .fore = kDarkGreen, .wordWrap = true}},
+    {"Label2",     Kind::Label,      nullptr, 2760,    300,     720,     390,     {.caption = "2026", .font = kLarge, .autoSize = true}},
+    {"Label1",     Kind::Label,      nullptr, 1380,    300,     1095,    390,     {.caption = "Февраль", .font = kLarge, .autoSize = true}},
+    {"Line2",      Kind::Line,       nullptr, 4920,    6120,    4920,    0,       {.hidden = true}},
+    {"Line1",      Kind::Line,       nullptr, 0,       6120,    4920,    6120,    {.hidden = true}},
+    {"Label5",     Kind::Label,      nullptr, -120,    5340,    5115,    735,     {.back = kGreen, .opaque = true}},
+    {"Label6",     Kind::Label,      nullptr, -120,    240,     5115,    495,     {.back = kGreen, .opaque = true}},
+    {"Shape1",     Kind::Shape,      nullptr, 1020,    1620,    3015,    3075,    {.shape = Shape::Form::Circle, .fill = kWhite}},
+    {"Shape3",     Kind::Shape,      nullptr, 600,     1500,    3855,    3615,    {.shape = Shape::Form::Square, .fill = kNavy}},
+    {"Недели",     Kind::Label,      nullptr, 120,     720,     315,     4575,    {.font = kLarge, .hidden = true}},
+    {"Mes",        Kind::Label,      nullptr, 4500,    660,     315,     4575,    {.font = kLarge, .hidden = true}},
+    {"Timer2",     Kind::Timer,      nullptr, 0,       0,       0,       0},
+    {"Timer1",     Kind::Timer,      nullptr, 0,       0,       0,       0},
+    {"Часы",       Kind::Timer,      nullptr, 0,       0,       0,       0},
 };
-constexpr DigitPlace kDigits[13] = {
-    {5580, 480},  {3120, 1860}, {3540, 2280}, {3720, 3000}, {3540, 3660},
-    {3180, 4140}, {2460, 4260}, {1800, 4080}, {1380, 3600}, {1140, 3000},
-    {1320, 2280}, {1800, 1860}, {2400, 1680},
-};
+// clang-format on
 
 // Sets a hand's moving end, X2 first, then Y2.
 void PointHand(Line& hand, int clockDegrees, double length) {
@@ -51,136 +127,10 @@ std::string TimeText(const DateTime& t) {
 }  // namespace
 
 Опрог::Опрог() : Window("Опрог") {
-    LayOut();
+    BuildWindow(*this, kDesign, kLayout);
     Timer1.Tick = [this] { Timer1_Timer(); };
     Timer2.Tick = [this] { Timer2_Timer(); };
     Часы.Tick = [this] { Часы_Timer(); };
-}
-
-void Опрог::LayOut() {
-    Caption = "О программе";
-    BackColor = kSky;
-    Icon = PackagedPicture("about_icon.png");
-    KeyPreview = true;
-    SetClientSize(6585, 6465);
-
-    // The fade-in counter: the alpha last applied, as decimal text. It lies right of the visible
-    // area, and the runtime's text box takes no typing, so only the fade changes it.
-    Text4.Move(5400, 1560, 255, 285);
-    Text4.Text = "0";
-
-    Label3.Move(0, 900, 5070, 390);
-    Label3.Caption = "Автор: Команда Келто";
-    Label3.Transparent = false;
-    Label3.BackColor = kPaleGreen;
-    Label3.ForeColor = kRed;
-    Label3.Alignment = Label::Align::Center;
-    Label3.TextFont = kLarge;
-
-    Label8.Move(3780, 5580, 585, 345);
-    Label8.Caption = "v1.00";
-    Label8.TextFont = kMedium;
-    Label8.AutoSizeToText();
-
-    // Sunken rules above and below the two green bands.
-    Rule(Line11, 6060, kButtonShadow);
-    Rule(Line10, 6075, kButtonHighlight);
-    Rule(Line9, 5340, kButtonShadow);
-    Rule(Line8, 5355, kButtonHighlight);
-    Rule(Line7, 720, kButtonShadow);
-    Rule(Line6, 735, kButtonHighlight);
-    Rule(Line5, 255, kButtonHighlight);
-    Rule(Line4, 240, kButtonShadow);
-
-    Label7.Move(1620, 4680, 1845, 375);
-    Label7.Caption = "Label7";
-    Label7.ForeColor = kWhite;
-    Label7.Alignment = Label::Align::Center;
-    Label7.TextFont = kMedium;
-
-    Shape2.Move(2340, 3000, 375, 375);
-    Shape2.ShapeForm = Shape::Form::Circle;
-    Shape2.FillColor = kBlue;
-
-    // The hands start at the centre and point to 12.
-    Секунда.Set(kCentreX, kCentreY, kCentreX, 2100);
-    Секунда.BorderColor = kRed;
-    Секунда.BorderWidth = 3;
-    Chas.Set(kCentreX, kCentreY, kCentreX, 2640);
-    Chas.BorderColor = kBlue;
-    Chas.BorderWidth = 5;
-    Минута.Set(kCentreX, kCentreY, kCentreX, 2100);
-    Минута.BorderWidth = 5;
-
-    for (int i = 0; i <= 12; ++i) {
-        Label& digit = Цифры.Add(nullptr);
-        digit.Move(kDigits[i].left, kDigits[i].top, 255, 345);
-        digit.Caption = std::to_string(i == 0 ? 12 : i);
-        digit.TextFont = kMedium;
-        digit.AutoSizeToText();
-    }
-    Цифры[0].Visible = false;
-
-    // Mark dots; they get their places on load. Element 0 is the hidden template.
-    for (int i = 0; i <= 12; ++i) Line3.Add(nullptr).BorderWidth = 5;
-    Line3[0].Set(5940, 840, 5940, 480);
-    Line3[0].Visible = false;
-
-    // Wider than the 2835 twips the layout was drawn with for a narrower face: in Comfortaa the
-    // first line, "С отзывами обращаться:", needs 229 pixels at 12 pt. The box still ends left of
-    // the version text, and the address wraps onto the second line.
-    Label4.Move(180, 5340, 3555, 675);
-    Label4.Caption = "С отзывами обращаться: kelto@example.org";
-    Label4.ForeColor = kDarkGreen;
-    Label4.WordWrap = true;
-    Label4.TextFont = kMedium;
-
-    Label2.Move(2760, 300, 720, 390);
-    Label2.Caption = "2026";
-    Label2.TextFont = kLarge;
-    Label2.AutoSizeToText();
-
-    Label1.Move(1380, 300, 1095, 390);
-    Label1.Caption = "Февраль";
-    Label1.TextFont = kLarge;
-    Label1.AutoSizeToText();
-
-    // Guides at the right and bottom edges of the visible area.
-    Line2.Set(4920, 6120, 4920, 0);
-    Line2.Visible = false;
-    Line1.Set(0, 6120, 4920, 6120);
-    Line1.Visible = false;
-
-    Label5.Move(-120, 5340, 5115, 735);
-    Label5.Transparent = false;
-    Label5.BackColor = kGreen;
-    Label6.Move(-120, 240, 5115, 495);
-    Label6.Transparent = false;
-    Label6.BackColor = kGreen;
-
-    Shape1.Move(1020, 1620, 3015, 3075);
-    Shape1.ShapeForm = Shape::Form::Circle;
-    Shape1.FillColor = kWhite;
-    Shape3.Move(600, 1500, 3855, 3615);
-    Shape3.ShapeForm = Shape::Form::Square;
-    Shape3.FillColor = kNavy;
-
-    for (Label* strip : {&Недели, &Mes}) {
-        strip->TextFont = kLarge;
-        strip->Visible = false;
-    }
-    Недели.Move(120, 720, 315, 4575);
-    Mes.Move(4500, 660, 315, 4575);
-
-    SetDrawingOrder(
-        {&Text4,     &Label3,   &Label8,   &Line11,   &Line10,    &Line9,     &Line8,
-         &Line7,     &Line6,    &Line5,    &Line4,    &Label7,    &Shape2,    &Секунда,
-         &Chas,      &Минута,   &Цифры[0], &Цифры[1], &Цифры[2],  &Цифры[3],  &Цифры[4],
-         &Цифры[5],  &Цифры[6], &Цифры[7], &Цифры[8], &Цифры[9],  &Цифры[10], &Цифры[11],
-         &Цифры[12], &Line3[0], &Line3[1], &Line3[2], &Line3[3],  &Line3[4],  &Line3[5],
-         &Line3[6],  &Line3[7], &Line3[8], &Line3[9], &Line3[10], &Line3[11], &Line3[12],
-         &Label4,    &Label2,   &Label1,   &Line2,    &Line1,     &Label5,    &Label6,
-         &Shape1,    &Shape3,   &Недели,   &Mes,      &Timer2,    &Timer1,    &Часы});
 }
 
 void Опрог::Load() {

@@ -16,7 +16,7 @@ public:
     void Timer2_Timer();  // fade-in
     void Часы_Timer();    // clock
 
-    // Controls, from the top of the drawing order to the bottom.
+    // Controls; their design and drawing order are the layout table of about_window.cpp.
     TextBox Text4{*this, nullptr, "Text4"};
     Label Label3{*this, nullptr, "Label3"};
     Label Label8{*this, nullptr, "Label8"};
@@ -52,7 +52,6 @@ public:
     Timer Часы{*this, "Часы", 100, true};
 
 private:
-    void LayOut();
     void PlaceMarks();
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The game's fixed measures, and the colours of the program's windows, each named once. Places
-// and sizes are in twips; colours are 0x00BBGGRR.
+// The game's fixed measures and the game window's colours, each named once. Places and sizes are
+// in twips; colours are 0x00BBGGRR. The other windows keep their colours with their layouts.
 #include "platform/color.h"
 
 namespace kelto {
@@ -32,21 +32,17 @@ inline constexpr int kBarRightClosed = 8040;
 inline constexpr int kBarLeftOpen = -60;
 inline constexpr int kBarLeftClosed = -4080;
 
-// Colours of the program's windows.
-inline constexpr Color kSky{0x00FFC0C0};    // also the About window's back
-inline constexpr Color kGreen{0x0000C000};  // also the About window's bands
-inline constexpr Color kDarkGreen{0x00004000};
-inline constexpr Color kBlue{0x00FF0000};
-inline constexpr Color kNavy{0x00800000};
-inline constexpr Color kWhite{0x00FFFFFF};
+// Colours of the game window.
+inline constexpr Color kSky{0x00FFC0C0};  // the play field, the hero's back
+inline constexpr Color kGreen{0x0000C000};
 inline constexpr Color kOrange{0x000080FF};
 inline constexpr Color kBrown{0x00004080};
 inline constexpr Color kPaleYellow{0x00C0FFFF};  // the menu bar's captions
 inline constexpr Color kYellow{0x0000FFFF};      // a pressed caption, the loading notice
-inline constexpr Color kPaleGreen{0x00C0FFC0};   // the level caption, the splash window
+inline constexpr Color kPaleGreen{0x00C0FFC0};   // the level caption
 inline constexpr Color kPalePeach{0x00C0E0FF};   // the bar's left half under its picture
 inline constexpr Color kPalePink{0x00C0C0FF};    // the bar's right half under its picture
-inline constexpr Color kRed{0x000000FF};         // "Игра сохранена", the second hand
+inline constexpr Color kRed{0x000000FF};         // "Игра сохранена"
 inline constexpr Color kCyan{0x00FFFF00};
 inline constexpr Color kBlack{0x00000000};
 inline constexpr Color kBoltColor = Rgb(122, 190, 252);

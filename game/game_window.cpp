@@ -5,34 +5,70 @@
 #include "game/constants.h"
 #include "game/shared_variables.h"
 #include "platform/files.h"
+#include "platform/layout.h"
 
 namespace kelto {
 namespace {
 
-void MenuCaption(Label& l, const char* text, float left) {
-    l.Caption = text;
-    l.Move(left, 180, 1395, 435);
-    l.ForeColor = kPaleYellow;
-    l.TextFont = Font{"Comic Sans MS", 12};
-    l.Alignment = Label::Align::Center;
+using Kind = Control::Kind;
+
+const Font kMenuFont{"Comic Sans MS", 12};
+// The menu bar's captions, and the rules along the top of each half and under its captions.
+const Design kMenuCaption{.font = kMenuFont, .fore = kPaleYellow, .centred = true};
+const Design kBarRule{.border = kBrown, .borderWidth = 6};
+
+const WindowDesign kDesign{.caption = "Келто",
+                           .icon = "icon.png",
+                           .keyPreview = true,
+                           .clientWidth = 12225,
+                           .clientHeight = 8715};
+
+Design MenuCaption(const char* text) {
+    Design d = kMenuCaption;
+    d.caption = text;
+    return d;
 }
 
-void BarRule(Line& l, float y, float length) {
-    l.Set(0, y, length, y);
-    l.BorderColor = kBrown;
-    l.BorderWidth = 6;
-}
-
-// One half of the menu bar: a marble strip with a rule along its top and one under its captions,
-// each a pixel shorter than the strip.
-void BarHalf(PictureBox& half, float left, float width, Color back, const Picture& marble,
-             Line& top, Line& under) {
-    half.Move(left, 7020, width, 675);
-    half.BackColor = back;
-    half.SetPicture(marble);
-    BarRule(under, 640, width - kTwipsPerPixel);
-    BarRule(top, 45, width - kTwipsPerPixel);
-}
+// clang-format off
+const LayoutRow kLayout[] = {
+//   control        kind              container   left               top               width         height        properties
+    {"Frame1",      Kind::Frame,      nullptr,    11040,             240,              8295,         7935,         {.back = kBlack, .hidden = true}},
+    {"Label6",      Kind::Label,      "Frame1",   3120,              3300,             1965,         570,          {.caption = "Загрузка...", .font = Font{"Comic Sans MS", 20.25f}, .fore = kYellow, .autoSize = true}},
+    {"Picture4",    Kind::PictureBox, nullptr,    kBarLeftOpen,      7020,             4035,         675,          {.back = kPalePeach, .picture = "marble.png"}},
+    {"Label3",      Kind::Label,      "Picture4", 2340,              180,              1395,         435,          MenuCaption("Сохранить")},
+    {"Label2",      Kind::Label,      "Picture4", 480,               180,              1395,         435,          MenuCaption("Новая игра")},
+    {"Line3",       Kind::Line,       "Picture4", 0,                 640,              4020,         640,          kBarRule},
+    {"Line2",       Kind::Line,       "Picture4", 0,                 45,               4020,         45,           kBarRule},
+    {"Picture3",    Kind::PictureBox, nullptr,    kBarRightOpen,     7020,             4095,         675,          {.back = kPalePink, .picture = "marble.png"}},
+    {"Label5",      Kind::Label,      "Picture3", 2100,              180,              1395,         435,          MenuCaption("Выйти")},
+    {"Label4",      Kind::Label,      "Picture3", 240,               180,              1395,         435,          MenuCaption("Загрузить")},
+    {"Line5",       Kind::Line,       "Picture3", 0,                 640,              4080,         640,          kBarRule},
+    {"Line4",       Kind::Line,       "Picture3", 0,                 45,               4080,         45,           kBarRule},
+    {"Picture1",    Kind::PictureBox, nullptr,    0,                 kFieldTop,        kFieldWidth,  kFieldHeight, {.back = kSky}},
+    {"Picture5",    Kind::PictureBox, "Picture1", kNewGameStartLeft, kNewGameStartTop, 375,          480,          {.back = kSky, .picture = "hero.png", .autoSize = true}},
+    {"Picture2(7)", Kind::PictureBox, "Picture1", 2160,              4680,             3795,         735,          {.back = kGreen}},
+    {"Picture2(4)", Kind::PictureBox, "Picture1", 5940,              4680,             2055,         675,          {.back = kGreen}},
+    {"Picture2(10)",Kind::PictureBox, "Picture1", 2760,              1260,             435,          3435,         {.back = kOrange}},
+    {"Picture2(9)", Kind::PictureBox, "Picture1", 5700,              1260,             435,          3435,         {.back = kOrange}},
+    {"Picture2(8)", Kind::PictureBox, "Picture1", 4200,              2940,             855,          375,          {.back = kOrange}},
+    {"Picture2(6)", Kind::PictureBox, "Picture1", -180,              180,              315,          4515,         {.back = kOrange}},
+    {"Picture2(3)", Kind::PictureBox, "Picture1", 0,                 4680,             2175,         795,          {.back = kGreen}},
+    {"Picture2(2)", Kind::PictureBox, "Picture1", 4200,              180,              435,          3135,         {.back = kOrange}},
+    {"Picture2(1)", Kind::PictureBox, "Picture1", 1200,              3000,             555,          375,          {.back = kOrange}},
+    {"Picture2(5)", Kind::PictureBox, "Picture1", 0,                 -180,             7995,         375,          {.back = kOrange}},
+    {"Shape4",      Kind::Shape,      "Picture1", 0,                 5220,             8055,         195,          {.fill = kCyan}},
+    {"Shape3",      Kind::Shape,      "Picture1", -60,               -120,             8055,         195,          {.fill = kBlack}},
+    {"Line1",       Kind::Line,       "Picture1", 0,                 kFallOutLine,     7140,         kFallOutLine},
+    {"Picture2(0)", Kind::PictureBox, nullptr,    9660,              7380,             855,          795,          {.back = kGreen}},
+    {"Picture6",    Kind::PictureBox, nullptr,    0,                 5640,             8040,         1260},
+    {"Label1",      Kind::Label,      "Picture6", 0,                 300,              7995,         495,          {.font = Font{"Comic Sans MS", 15.75f}, .fore = kPaleGreen, .centred = true}},
+    {"Image3(2)",   Kind::Image,      "Picture6", -240,              840,              480,          480,          {.picture = "gear_a.png"}},
+    {"Image3(3)",   Kind::Image,      "Picture6", -240,              840,              480,          480,          {.picture = "gear_b.png", .hidden = true}},
+    {"Image3(0)",   Kind::Image,      "Picture6", 7800,              840,              480,          480,          {.picture = "gear_a.png"}},
+    {"Image3(1)",   Kind::Image,      "Picture6", 7800,              840,              480,          480,          {.picture = "gear_b.png"}},
+    {"Label7",      Kind::Label,      nullptr,    3240,              60,               1815,         315,          {.caption = "Игра сохранена", .font = Font{"Comic Sans MS", 9.75f}, .fore = kRed, .centred = true, .hidden = true}},
+};
+// clang-format on
 
 }  // namespace
 
@@ -42,95 +78,9 @@ LevelMapData& Игра::LevelData() {
 }
 
 Игра::Игра() : Window("Игра") {
-    LayOut();
-    ConnectHandlers();
-}
-
-void Игра::LayOut() {
-    Caption = "Келто";
-    Icon = PackagedPicture("icon.png");
-    KeyPreview = true;
-    SetClientSize(12225, 8715);
-
-    Frame1.Move(11040, 240, 8295, 7935);
-    Frame1.BackColor = kBlack;
-    Frame1.Visible = false;
-    Label6.Caption = "Загрузка...";
-    Label6.ForeColor = kYellow;
-    Label6.TextFont = Font{"Comic Sans MS", 20.25f};
-    Label6.Move(3120, 3300, 1965, 570);
-    Label6.AutoSizeToText();
-
-    const Picture marble = PackagedPicture("marble.png");
-    BarHalf(Picture4, kBarLeftOpen, 4035, kPalePeach, marble, Line2, Line3);
-    MenuCaption(Label3, "Сохранить", 2340);
-    MenuCaption(Label2, "Новая игра", 480);
-    BarHalf(Picture3, kBarRightOpen, 4095, kPalePink, marble, Line4, Line5);
-    MenuCaption(Label5, "Выйти", 2100);
-    MenuCaption(Label4, "Загрузить", 240);
-
-    Picture1.Move(0, kFieldTop, kFieldWidth, kFieldHeight);
-    Picture1.BackColor = kSky;
-    Picture5.Move(kNewGameStartLeft, kNewGameStartTop, 375, 480);
-    Picture5.BackColor = kSky;
-    Picture5.AutoSize = true;
-    Picture5.SetPicture(PackagedPicture("hero.png"));
-
-    struct BlockLayout {
-        float left, top, width, height;
-        Color color;
-    };
-    const BlockLayout blocks[kBlocksPerScreen + 1] = {
-        {9660, 7380, 855, 795, kGreen},   {1200, 3000, 555, 375, kOrange},
-        {4200, 180, 435, 3135, kOrange},  {0, 4680, 2175, 795, kGreen},
-        {5940, 4680, 2055, 675, kGreen},  {0, -180, 7995, 375, kOrange},
-        {-180, 180, 315, 4515, kOrange},  {2160, 4680, 3795, 735, kGreen},
-        {4200, 2940, 855, 375, kOrange},  {5700, 1260, 435, 3435, kOrange},
-        {2760, 1260, 435, 3435, kOrange},
-    };
-    for (int i = 0; i <= kBlocksPerScreen; ++i) {
-        PictureBox& b = Picture2.Add(i == 0 ? nullptr : &Picture1);
-        b.Move(blocks[i].left, blocks[i].top, blocks[i].width, blocks[i].height);
-        b.BackColor = blocks[i].color;
-    }
-
-    Shape4.Move(0, 5220, 8055, 195);
-    Shape4.FillColor = kCyan;
-    Shape3.Move(-60, -120, 8055, 195);
-    Shape3.FillColor = kBlack;
-    Line1.Set(0, kFallOutLine, 7140, kFallOutLine);
-
-    Picture6.Move(0, 5640, 8040, 1260);
-    Label1.Move(0, 300, 7995, 495);
-    Label1.ForeColor = kPaleGreen;
-    Label1.TextFont = Font{"Comic Sans MS", 15.75f};
-    Label1.Alignment = Label::Align::Center;
-    const Picture gearA = PackagedPicture("gear_a.png");
-    const Picture gearB = PackagedPicture("gear_b.png");
-    const float gearLeft[4] = {7800, 7800, -240, -240};
-    for (int i = 0; i < 4; ++i) {
-        Image& g = Image3.Add(&Picture6);
-        g.Move(gearLeft[i], 840, 480, 480);
-        g.SetPicture(i % 2 == 0 ? gearA : gearB);
-    }
-    Image3[3].Visible = false;
-
-    Label7.Caption = "Игра сохранена";
-    Label7.Move(3240, 60, 1815, 315);
-    Label7.ForeColor = kRed;
-    Label7.TextFont = Font{"Comic Sans MS", 9.75f};
-    Label7.Alignment = Label::Align::Center;
-    Label7.Visible = false;
-
-    SetDrawingOrder({&Frame1,      &Label6,       &Picture4,    &Label3,      &Label2,
-                     &Line3,       &Line2,        &Picture3,    &Label5,      &Label4,
-                     &Line5,       &Line4,        &Picture1,    &Picture5,    &Picture2[7],
-                     &Picture2[4], &Picture2[10], &Picture2[9], &Picture2[8], &Picture2[6],
-                     &Picture2[3], &Picture2[2],  &Picture2[1], &Picture2[5], &Shape4,
-                     &Shape3,      &Line1,        &Picture2[0], &Picture6,    &Label1,
-                     &Image3[2],   &Image3[3],    &Image3[0],   &Image3[1],   &Label7});
-
+    BuildWindow(*this, kDesign, kLayout);
     Expose("LevelCount", {[] { return Value{static_cast<double>(LevelData().LevelCount)}; }, {}});
+    ConnectHandlers();
 }
 
 void Игра::ConnectHandlers() {

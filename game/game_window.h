@@ -55,7 +55,7 @@ public:
     void NewGameCommand();
     void ExitCommand();
 
-    // Controls, from the top of the drawing order to the bottom.
+    // Controls; their design and drawing order are the layout table of game_window.cpp.
     Frame Frame1{*this, nullptr, "Frame1"};
     Label Label6{*this, &Frame1, "Label6"};
     PictureBox Picture4{*this, nullptr, "Picture4"};
@@ -94,7 +94,6 @@ public:
     PictureBox& block(int i) { return Picture2[i]; }
 
 private:
-    void LayOut();
     void ConnectHandlers();
     void ConnectMenuBar();  // game_menubar.cpp
 };

@@ -323,11 +323,18 @@ private:
     std::vector<const Touchable*> read_;
 };
 
+// Makes `add` the way a window's layout adds an element to its control array `name`.
+void DeclareControlArray(Window& w, const std::string& name,
+                         std::function<Control&(Control* container)> add);
+
 // Elements sharing one name, addressed by index from 0.
 template <class T>
 class ControlArray {
 public:
-    ControlArray(Window& w, std::string name) : window_(w), name_(std::move(name)) {}
+    ControlArray(Window& w, std::string name) : window_(w), name_(std::move(name)) {
+        DeclareControlArray(w, name_,
+                            [this](Control* container) -> Control& { return Add(container); });
+    }
     T& Add(Control* container) {
         return elements_.emplace_back(window_, container, name_,
                                       static_cast<int>(elements_.size()));

@@ -93,6 +93,24 @@ void Window::SetDrawingOrder(std::initializer_list<Control*> topFirst) {
     for (Control* c : topFirst) c->setZ(z++);
 }
 
+Control* Window::AddArrayElement(const std::string& name, Control* container) {
+    for (auto& [declared, add] : arrays_) {
+        if (declared == name) return &add(container);
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Window::ArrayNames() const {
+    std::vector<std::string> names;
+    for (const auto& array : arrays_) names.push_back(array.first);
+    return names;
+}
+
+void DeclareControlArray(Window& w, const std::string& name,
+                         std::function<Control&(Control* container)> add) {
+    w.arrays_.emplace_back(name, std::move(add));
+}
+
 const Window::Variable* Window::FindVariable(const std::string& name) const {
     auto it = variables_.find(name);
     return it == variables_.end() ? nullptr : &it->second;

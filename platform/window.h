@@ -74,6 +74,11 @@ public:
     const std::vector<Timer*>& timers() const { return timers_; }
     // Restates the drawing order, top first, for controls whose creation order differs.
     void SetDrawingOrder(std::initializer_list<Control*> topFirst);
+    // Adds the next element to the window's control array `name`, in `container`; null when the
+    // window has no array of that name (the window's layout makes the elements it names).
+    Control* AddArrayElement(const std::string& name, Control* container);
+    // The names of the window's control arrays, in the order they are declared.
+    std::vector<std::string> ArrayNames() const;
 
     // Window-level variables that scripts may read and set.
     struct Variable {
@@ -104,6 +109,8 @@ private:
     friend class Runtime;  // shows, unloads and numbers windows
     friend class Control;  // a control joins its window when it is made, and marks it dirty
     friend class Timer;
+    friend void DeclareControlArray(Window& w, const std::string& name,
+                                    std::function<Control&(Control* container)> add);
     void registerControl(Control* c);
     int registerTimer(Timer* t);  // returns the timer's place in the window's order
 
@@ -117,6 +124,7 @@ private:
     std::vector<Control*> controls_;
     std::vector<Timer*> timers_;
     std::map<std::string, Variable> variables_;
+    std::vector<std::pair<std::string, std::function<Control&(Control* container)>>> arrays_;
     uint64_t sequence_ = 0;
     bool dirty_ = true;
 };

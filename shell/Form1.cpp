@@ -2,65 +2,49 @@
 
 #include "game/shared_variables.h"
 #include "platform/files.h"
+#include "platform/layout.h"
 
 namespace kelto {
 namespace {
 
-constexpr float kButtonLeft = 1920;
-constexpr float kButtonWidth = 1320;
-constexpr float kButtonHeight = 330;
+using Kind = Control::Kind;
 
-void SetUpCaption(Label& label, const char* text, float left, float top, float width) {
-    label.Caption = text;
-    label.Move(left, top, width, 195);
-    label.ForeColor = kWindowText;
-    label.Transparent = true;
-    label.TextFont = Font{};
-    label.AutoSizeToText();
-}
+const WindowDesign kDesign{.caption = "Келто-PC v1.00",
+                           .icon = "icon.png",
+                           .keyPreview = true,
+                           .clientWidth = 5235,
+                           .clientHeight = 6150,
+                           .picture = "sky.png"};
+
+// Each button is three faces on one rectangle, 0 normal, 1 hovered, 2 pressed, under its caption.
+// clang-format off
+const LayoutRow kLayout[] = {
+//   control      kind         container  left  top   width height  properties
+    {"Label4",    Kind::Label, nullptr,   2160, 2040, 870,  195,    {.caption = "Новая игра", .autoSize = true}},
+    {"Label3",    Kind::Label, nullptr,   2160, 2580, 780,  195,    {.caption = "Загрузить", .autoSize = true}},
+    {"Label2",    Kind::Label, nullptr,   2400, 3120, 420,  195,    {.caption = "Инфо", .autoSize = true}},
+    {"Label1",    Kind::Label, nullptr,   2340, 3660, 480,  195,    {.caption = "Выход", .autoSize = true}},
+    {"Image4(2)", Kind::Image, nullptr,   1920, 3600, 1320, 330,    {.picture = "button_pressed.png", .hidden = true}},
+    {"Image4(1)", Kind::Image, nullptr,   1920, 3600, 1320, 330,    {.picture = "button_hover.png", .hidden = true}},
+    {"Image4(0)", Kind::Image, nullptr,   1920, 3600, 1320, 330,    {.picture = "button_normal.png"}},
+    {"Image3(2)", Kind::Image, nullptr,   1920, 3060, 1320, 330,    {.picture = "button_pressed.png", .hidden = true}},
+    {"Image3(1)", Kind::Image, nullptr,   1920, 3060, 1320, 330,    {.picture = "button_hover.png", .hidden = true}},
+    {"Image3(0)", Kind::Image, nullptr,   1920, 3060, 1320, 330,    {.picture = "button_normal.png"}},
+    {"Image2(2)", Kind::Image, nullptr,   1920, 2520, 1320, 330,    {.picture = "button_pressed.png", .hidden = true}},
+    {"Image2(1)", Kind::Image, nullptr,   1920, 2520, 1320, 330,    {.picture = "button_hover.png", .hidden = true}},
+    {"Image2(0)", Kind::Image, nullptr,   1920, 2520, 1320, 330,    {.picture = "button_normal.png"}},
+    {"Image1(2)", Kind::Image, nullptr,   1920, 1980, 1320, 330,    {.picture = "button_pressed.png", .hidden = true}},
+    {"Image1(1)", Kind::Image, nullptr,   1920, 1980, 1320, 330,    {.picture = "button_hover.png", .hidden = true}},
+    {"Image1(0)", Kind::Image, nullptr,   1920, 1980, 1320, 330,    {.picture = "button_normal.png"}},
+    {"Image5",    Kind::Image, nullptr,   0,    0,    5250, 6150,   {.picture = "sky_dark.png"}},
+};
+// clang-format on
 
 }  // namespace
 
 Form1::Form1() : Window("Form1") {
-    LayOut();
+    BuildWindow(*this, kDesign, kLayout);
     ConnectHandlers();
-}
-
-void Form1::LayOut() {
-    Caption = "Келто-PC v1.00";
-    Icon = PackagedPicture("icon.png");
-    KeyPreview = true;
-    SetClientSize(5235, 6150);
-    SetPicture(PackagedPicture("sky.png"));
-
-    SetUpCaption(Label4, "Новая игра", 2160, 2040, 870);
-    SetUpCaption(Label3, "Загрузить", 2160, 2580, 780);
-    SetUpCaption(Label2, "Инфо", 2400, 3120, 420);
-    SetUpCaption(Label1, "Выход", 2340, 3660, 480);
-
-    const Picture faces[3] = {PackagedPicture("button_normal.png"),
-                              PackagedPicture("button_hover.png"),
-                              PackagedPicture("button_pressed.png")};
-    struct Button {
-        ControlArray<Image>& faces;
-        float top;
-    };
-    for (auto [images, top] :
-         {Button{Image1, 1980}, Button{Image2, 2520}, Button{Image3, 3060}, Button{Image4, 3600}}) {
-        for (int i = 0; i < 3; ++i) {
-            Image& face = images.Add(nullptr);
-            face.Move(kButtonLeft, top, kButtonWidth, kButtonHeight);
-            face.SetPicture(faces[i]);
-            face.Visible = i == 0;
-        }
-    }
-
-    Image5.Move(0, 0, 5250, 6150);
-    Image5.SetPicture(PackagedPicture("sky_dark.png"));
-
-    SetDrawingOrder({&Label4, &Label3, &Label2, &Label1, &Image4[2], &Image4[1], &Image4[0],
-                     &Image3[2], &Image3[1], &Image3[0], &Image2[2], &Image2[1], &Image2[0],
-                     &Image1[2], &Image1[1], &Image1[0], &Image5});
 }
 
 void Form1::ConnectHandlers() {

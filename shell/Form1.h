@@ -20,22 +20,21 @@ public:
     void StartSavedGame();
     void ShowAbout();
 
-    // Controls, from the top of the drawing order to the bottom.
+    // Controls; their design and drawing order are the layout table of Form1.cpp.
     Label Label4{*this, nullptr, "Label4"};
     Label Label3{*this, nullptr, "Label3"};
     Label Label2{*this, nullptr, "Label2"};
     Label Label1{*this, nullptr, "Label1"};
     // Each button is three faces on one rectangle: 0 normal, 1 hovered, 2 pressed.
-    ControlArray<Image> Image4{*this, "Image4"};
-    ControlArray<Image> Image3{*this, "Image3"};
-    ControlArray<Image> Image2{*this, "Image2"};
     ControlArray<Image> Image1{*this, "Image1"};
+    ControlArray<Image> Image2{*this, "Image2"};
+    ControlArray<Image> Image3{*this, "Image3"};
+    ControlArray<Image> Image4{*this, "Image4"};
     Image Image5{*this, nullptr, "Image5"};
 
     Timer Timer1{*this, "Timer1", 7000, true};
 
 private:
-    void LayOut();
     void ConnectHandlers();
     // Faces and caption of one button share the same mouse behaviour.
     void ConnectButton(ControlArray<Image>& faces, Label& caption, std::function<void()> command);

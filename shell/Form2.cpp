@@ -1,6 +1,6 @@
 #include "shell/Form2.h"
 
-#include "game/constants.h"
+#include "platform/layout.h"
 
 namespace kelto {
 
@@ -12,20 +12,30 @@ std::string NextDotsCaption(const std::string& caption) {
     return caption;
 }
 
+namespace {
+
+using Kind = Control::Kind;
+
+constexpr Color kSplashBack{0x00C0FFC0};  // pale green under the striped picture
+
+const WindowDesign kDesign{.borderless = true,
+                           .inTaskbar = false,
+                           .back = kSplashBack,
+                           .clientWidth = 5235,
+                           .clientHeight = 2265,
+                           .picture = "splash.png"};
+
+// clang-format off
+const LayoutRow kLayout[] = {
+//   control   kind            container  left  top  width height  properties
+    {"Label1", Kind::Label,    nullptr,   1200, 840, 2835, 615,    {.caption = "Подождите...", .font = Font{"Comic Sans MS", 20.25f}}},
+};
+// clang-format on
+
+}  // namespace
+
 Form2::Form2() : Window("Form2") {
-    BorderStyle = Border::None;
-    ShowInTaskbar = false;
-    SetClientSize(5235, 2265);
-    BackColor = kPaleGreen;
-    SetPicture(PackagedPicture("splash.png"));
-
-    Label1.Caption = "Подождите...";
-    Label1.Move(1200, 840, 2835, 615);
-    Label1.Transparent = true;
-    Label1.ForeColor = kWindowText;
-    Label1.Alignment = Label::Align::Left;
-    Label1.TextFont = Font{"Comic Sans MS", 20.25f};
-
+    BuildWindow(*this, kDesign, kLayout);
     Timer1.Tick = [this] { Label1.Caption = NextDotsCaption(Label1.Caption); };
     Timer2.Tick = [this] { HandOver(); };
 }
