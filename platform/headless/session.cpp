@@ -61,6 +61,10 @@ void HeadlessSession::AdvanceTicks(const std::string& window, const std::string&
         if (!ours || !ours->Enabled())
             throw ScriptError("ticks " + window + "." + timer +
                               " can never complete: the timer is off");
+        if (ours->Interval() <= 0)
+            throw ScriptError("ticks " + window + "." + timer +
+                              " can never complete: an interval of " +
+                              FormatNumber(ours->Interval()) + " never ticks");
         backend_->SetNow(std::max(now(), runtime_.NextDueTimer()->due()));
         while (Timer* t = NextDueBy(now())) {
             Deliver(*t);

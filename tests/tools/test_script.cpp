@@ -76,6 +76,16 @@ TEST(ScriptLanguage, CommandsTheProgramCannotFollowStopTheScriptWithTheirLine) {
         {"print Игра.Caption\n", "line 1: window Игра is not loaded\n"},
         {"set Form1.Visible True\n", "line 1: cannot set Form1.Visible\n"},
         {"set Form1.Caption 3x\n", "line 1: bad value 3x\n"},
+        {"set Form1.Timer1.Interval 0\nticks Form1.Timer1 1\n",
+         "line 2: ticks Form1.Timer1 can never complete: an interval of 0 never ticks\n"},
+        {"set Form1.Timer1.Interval -5\nticks Form1.Timer1 1\n",
+         "line 2: ticks Form1.Timer1 can never complete: an interval of -5 never ticks\n"},
+        {"ticks Form1.Timer1 1.5\n", "line 1: ticks needs a whole count\n"},
+        {"keydown 65.5\n", "line 1: keydown needs a whole key code\n"},
+        {"keyup 0x41\n", "line 1: keyup needs a whole key code\n"},
+        {"pixel Form1 1 2.5\n", "line 1: pixel needs WINDOW X Y, X and Y whole numbers\n"},
+        {"click Form1 Image1(0) 1.5\n", "line 1: click needs a whole mouse button number\n"},
+        {"wait 1e400\n", "line 1: wait needs a number\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -84,6 +94,38 @@ TEST(ScriptLanguage, CommandsTheProgramCannotFollowStopTheScriptWithTheirLine) {
         EXPECT_EQ(err.str(), c.error);
         EXPECT_EQ(rc, *c.error ? 1 : 0);
     }
+}
+
+// The checker and the interpreter read a number the same way: what one accepts the other
+// delivers whole, and what one refuses the other never sees.
+TEST(ScriptLanguage, NumbersReadTheSameWhereverTheyAreRead) {
+    struct Case {
+        const char* word;
+        std::optional<long long> whole;
+    };
+    const Case cases[] = {
+        {"12", 12},
+        {"-3", -3},
+        {"1e3", 1000},
+        {"2.0", 2},
+        {"2.5", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e400", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(ReadWholeNumber(c.word), c.whole);
+    }
+    // Ten ticks of the sky timer show the sky as it started; one tick would have darkened it.
+    std::ostringstream out, err;
+    EXPECT_EQ(RunReplay("ticks Form1.Timer1 1e1\nprint Form1.Image5.Visible\n", out, err), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("Form1.Image5.Visible = True\n"), std::string::npos) << out.str();
 }
 
 }  // namespace

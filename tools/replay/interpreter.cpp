@@ -44,12 +44,7 @@ Value ParseValue(const std::string& text) {
         }
         return Value{s};
     }
-    try {
-        size_t used;
-        double d = std::stod(text, &used);
-        if (used == text.size()) return Value{d};
-    } catch (...) {
-    }
+    if (const std::optional<double> d = ReadNumber(text)) return Value{*d};
     throw ScriptError("bad value " + text);
 }
 
@@ -62,6 +57,19 @@ std::optional<std::array<int, 3>> ThreeNumbers(const std::string& text, const ch
         if (n[i] < ranges[i].first || n[i] > ranges[i].second) return std::nullopt;
     }
     return n;
+}
+
+// A number the checker has read already; a command made by a tool rather than a script may
+// still hold a word that is none.
+template <class T>
+T Number(const std::optional<T>& read, const std::string& word) {
+    if (!read) throw ScriptError("bad number " + word);
+    return *read;
+}
+
+// The button a mouse command names, the left one (1) when it names none.
+int MouseButton(const Command& c) {
+    return c.args.size() > 2 ? Number(ReadSmallWholeNumber(c.args[2]), c.args[2]) : 1;
 }
 
 }  // namespace
@@ -82,13 +90,13 @@ void Interpreter::Run(const Command& c) {
     const auto& a = c.args;
     switch (c.kind) {
         case Verb::Wait:
-            return Wait(std::stod(a[0]));
+            return Wait(Number(ReadNumber(a[0]), a[0]));
         case Verb::Ticks:
-            return Ticks(a[0], std::stoll(a[1]));
+            return Ticks(a[0], Number(ReadWholeNumber(a[1]), a[1]));
         case Verb::KeyDown:
-            return runtime_.KeyDown(std::stoi(a[0]));
+            return runtime_.KeyDown(Number(ReadSmallWholeNumber(a[0]), a[0]));
         case Verb::KeyUp:
-            return runtime_.KeyUp(std::stoi(a[0]));
+            return runtime_.KeyUp(Number(ReadSmallWholeNumber(a[0]), a[0]));
         case Verb::Focus:
             return runtime_.SetActiveWindow(&Loaded(a[0]));
         case Verb::Show:
@@ -120,7 +128,8 @@ void Interpreter::Run(const Command& c) {
         case Verb::Screenshot:
             return Screenshot(a[0], a[1]);
         case Verb::Pixel:
-            return PrintPixel(a[0], std::stoi(a[1]), std::stoi(a[2]));
+            return PrintPixel(a[0], Number(ReadSmallWholeNumber(a[1]), a[1]),
+                              Number(ReadSmallWholeNumber(a[2]), a[2]));
         case Verb::BoxShot:
             boxShot_ = a[0];
             return;
@@ -180,7 +189,7 @@ Control* Interpreter::ControlNamed(Window& w, const std::string& word) {
 void Interpreter::Mouse(const Command& c, Runtime::Mouse kind) {
     Window& w = Loaded(c.args[0]);
     Control* target = ControlNamed(w, c.args[1]);
-    const int button = c.args.size() > 2 ? std::stoi(c.args[2]) : 1;
+    const int button = MouseButton(c);
     runtime_.MouseEvent(w, target, kind, button);
 }
 
@@ -188,7 +197,7 @@ void Interpreter::Mouse(const Command& c, Runtime::Mouse kind) {
 void Interpreter::Click(const Command& c) {
     Window& w = Loaded(c.args[0]);
     Control* target = ControlNamed(w, c.args[1]);
-    const int button = c.args.size() > 2 ? std::stoi(c.args[2]) : 1;
+    const int button = MouseButton(c);
     runtime_.MouseEvent(w, target, Runtime::Mouse::Down, button);
     if (!w.unloaded() && !runtime_.ended())
         runtime_.MouseEvent(w, target, Runtime::Mouse::Up, button);

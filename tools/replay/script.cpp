@@ -1,6 +1,8 @@
 #include "tools/replay/script.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "platform/files.h"
@@ -9,29 +11,27 @@
 namespace kelto::replay {
 namespace {
 
-bool IsNumber(const std::string& s) {
-    return ParseGeneral(s).has_value();
-}
-
 [[noreturn]] void Fail(const Command& c, const std::string& message) {
     throw ParseError{c.line, message};
 }
 
-void NeedsNumber(const Command& c) {
-    if (!IsNumber(c.args[0])) Fail(c, c.verb + " needs a number");
-}
-
 void CheckWait(const Command& c) {
-    NeedsNumber(c);
-    if (std::stod(c.args[0]) < 0) Fail(c, "wait needs a positive number");
+    const std::optional<double> ms = ReadNumber(c.args[0]);
+    if (!ms) Fail(c, "wait needs a number");
+    if (*ms < 0) Fail(c, "wait needs a positive number");
 }
 
 void CheckTicks(const Command& c) {
-    if (!IsNumber(c.args[1])) Fail(c, "ticks needs a count");
+    if (!ReadWholeNumber(c.args[1])) Fail(c, "ticks needs a whole count");
+}
+
+void CheckKeyCode(const Command& c) {
+    if (!ReadSmallWholeNumber(c.args[0])) Fail(c, c.verb + " needs a whole key code");
 }
 
 void CheckPixel(const Command& c) {
-    if (!(IsNumber(c.args[1]) && IsNumber(c.args[2]))) Fail(c, "pixel needs WINDOW X Y");
+    if (!(ReadSmallWholeNumber(c.args[1]) && ReadSmallWholeNumber(c.args[2])))
+        Fail(c, "pixel needs WINDOW X Y, X and Y whole numbers");
 }
 
 void CheckAnswer(const Command& c) {
@@ -81,9 +81,11 @@ void ReadTargetAndValue(std::istringstream& in, Command& c) {
 void ReadWords(std::istringstream& in, Command& c, const CommandSpec& spec) {
     for (std::string word; in >> word;) c.args.push_back(word);
     const size_t n = static_cast<size_t>(spec.words);
-    const bool withButton = spec.optionalButton && c.args.size() == n + 1 && IsNumber(c.args[n]);
+    const bool withButton = spec.optionalButton && c.args.size() == n + 1;
     if (c.args.size() != n && !withButton)
         Fail(c, c.verb + " takes " + std::to_string(n) + " argument(s)");
+    if (withButton && !ReadSmallWholeNumber(c.args[n]))
+        Fail(c, c.verb + " needs a whole mouse button number");
 }
 
 }  // namespace
@@ -93,8 +95,8 @@ const std::vector<CommandSpec>& Commands() {
     static const std::vector<CommandSpec> commands = {
         {V::Wait, "wait", 1, false, false, CheckWait},
         {V::Ticks, "ticks", 2, false, false, CheckTicks},
-        {V::KeyDown, "keydown", 1, false, false, NeedsNumber},
-        {V::KeyUp, "keyup", 1, false, false, NeedsNumber},
+        {V::KeyDown, "keydown", 1, false, false, CheckKeyCode},
+        {V::KeyUp, "keyup", 1, false, false, CheckKeyCode},
         {V::Focus, "focus", 1, false, false, nullptr},
         {V::Show, "show", 1, false, false, nullptr},
         {V::MouseDown, "mousedown", 2, true, false, nullptr},
@@ -121,6 +123,27 @@ const CommandSpec* FindCommand(const std::string& verb) {
         if (verb == spec.verb) return &spec;
     }
     return nullptr;
+}
+
+std::optional<double> ReadNumber(const std::string& word) {
+    const std::optional<double> v = ParseGeneral(word);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
+
+std::optional<long long> ReadWholeNumber(const std::string& word) {
+    // Beyond 2^53 a double no longer holds every whole number.
+    constexpr double kLargestExact = 9007199254740992.0;
+    const std::optional<double> v = ReadNumber(word);
+    if (!v || std::trunc(*v) != *v || std::fabs(*v) > kLargestExact) return std::nullopt;
+    return static_cast<long long>(*v);
+}
+
+std::optional<int> ReadSmallWholeNumber(const std::string& word) {
+    const std::optional<long long> v = ReadWholeNumber(word);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 bool SplitIndexed(const std::string& word, std::string& name, int& index) {

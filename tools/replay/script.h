@@ -2,6 +2,7 @@
 // The kelto-replay script language: one command a line, '#' starts a comment. The table of
 // commands below is the whole language: the parser reads it, the interpreter runs each entry,
 // docs/replay.md documents each entry.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ const CommandSpec* FindCommand(const std::string& verb);
 
 // Parses a whole script; throws ParseError on an unknown command or malformed arguments.
 std::vector<Command> ParseScript(const std::string& text);
+
+// The one reader of a script's numbers, for the checker and the interpreter alike: a decimal
+// number as the program writes them (no leading space or '+'), or a whole one where a count, a key
+// code, a pixel or a mouse button is meant ("1e3" is a thousand; "2.5" is no whole number).
+std::optional<double> ReadNumber(const std::string& word);
+std::optional<long long> ReadWholeNumber(const std::string& word);
+// A whole number within the range of an int, for key codes, pixels and mouse buttons.
+std::optional<int> ReadSmallWholeNumber(const std::string& word);
 
 // Splits "Name" or "Name(3)" into the name and the index (-1 when none). False when malformed.
 bool SplitIndexed(const std::string& word, std::string& name, int& index);
