@@ -177,6 +177,12 @@ void Runtime::DeliverEvent(const std::function<void()>& handler, const TickKey& 
             throw;
         }
         EndProgram();
+    } catch (...) {
+        // Any other failure leaves the event undelivered: the depth and the read tracking go
+        // back to where they were, so the next event starts clean.
+        --deliverDepth_;
+        if (deliverDepth_ == 0) changes::reads = nullptr;
+        throw;
     }
     --deliverDepth_;
     if (deliverDepth_ == 0) {

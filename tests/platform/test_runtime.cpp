@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/files.h"
 #include "platform/headless/session.h"
@@ -306,6 +307,18 @@ TEST_F(RuntimeTest, EndStopsTheHandlerAtOnceAndNothingRunsAfter) {
     runtime.KeyDown(32);
     EXPECT_TRUE(runtime.ended());
     EXPECT_EQ(log, std::vector<std::string>{"before"});
+}
+
+TEST_F(RuntimeTest, AHandlerThatThrowsLeavesTheRuntimeReadyForTheNextEvent) {
+    EXPECT_THROW(runtime.Deliver([] { throw std::runtime_error("handler failed"); }),
+                 std::runtime_error);
+    window->Slow.Tick = [] { throw std::runtime_error("tick failed"); };
+    EXPECT_THROW(runtime.DeliverTick(window->Slow), std::runtime_error);
+    EXPECT_EQ(changes::reads, nullptr);  // a read after a failed tick counts for no tick
+    // The next event is an outermost one again: the unloaded window goes and the program ends.
+    runtime.Deliver([&] { Unload(*window); });
+    EXPECT_TRUE(runtime.ended());
+    EXPECT_EQ(runtime.Find("W"), nullptr);
 }
 
 TEST_F(RuntimeTest, KeysGoToTheActiveWindow) {
