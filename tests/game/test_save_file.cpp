@@ -4,25 +4,10 @@
 #include <vector>
 
 #include "game/save_file.h"
+#include "platform/files.h"
 
 namespace kelto {
 namespace {
-
-// Splits file text at CR LF the way the file reader hands lines over.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 TEST(SaveFile, FormatsExactBytes) {
     EXPECT_EQ(FormatSave({3, 1, 480, 3420}), "#!\r\n480\r\n3420\r\n");
