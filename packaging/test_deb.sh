@@ -106,6 +106,7 @@ if [ -n "${KELTO_DEB_INNER:-}" ]; then
 fi
 
 [ "$(id -u)" = 0 ] || exec sudo bash "$0" "$@"
+"$root/packaging/packages.sh" install deb
 for f in "$probe" "$replay"; do [ -x "$f" ] || fail "no $f: build the ordinary tree first"; done
 
 # The package, by the README's command.

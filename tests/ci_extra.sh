@@ -20,12 +20,7 @@ export KELTO_FUZZ_BUILD=${KELTO_FUZZ_BUILD:-$root/../build-fuzz}
 step() { printf '\n== %s (%s)\n' "$*" "$(date +%T)"; }
 
 # clang for the fuzzers; ninja when present.
-if ! command -v clang++ > /dev/null; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends clang
-fi
+command -v clang++ > /dev/null || packaging/packages.sh install hardening
 generator=()
 command -v ninja > /dev/null && generator=(-G Ninja)
 

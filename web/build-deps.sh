@@ -14,22 +14,10 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 log() { echo "build-deps: $*" >&2; }
 
-tools=(emscripten nodejs npm chromium dpkg-dev cmake make xz-utils fonts-comfortaa fonts-dejavu-core)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 # Node may come from another archive under another package name.
-if command -v node > /dev/null && command -v npm > /dev/null; then
-  missing=("${missing[@]/nodejs/}")
-  missing=("${missing[@]/npm/}")
-fi
-read -r -a missing <<< "${missing[*]}"
-if [ ${#missing[@]} -gt 0 ]; then
-  log "installing ${missing[*]}"
-  $sudo apt-get update >&2
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" >&2
-fi
+skip=""
+command -v node > /dev/null && command -v npm > /dev/null && skip="nodejs npm"
+KELTO_PACKAGES_SKIP=$skip "$(dirname "$0")/../packaging/packages.sh" install web
 
 # Debian's source package of each library, with the binary package whose version names it.
 sources=(libsdl2:libsdl2-dev libsdl2-image:libsdl2-image-dev freetype:libfreetype-dev
