@@ -61,7 +61,7 @@ void MakeArrayElements(Window& w, std::span<const LayoutRow> rows) {
             if (n.name == array && !w.FindControl(n.name, n.index))
                 missing.emplace_back(n.index, &row);
         }
-        std::ranges::sort(missing);
+        std::sort(missing.begin(), missing.end());
         for (const auto& [index, row] : missing) {
             Control* made = w.AddArrayElement(array, ContainerOf(w, *row));
             if (made->index() != index) Refuse(w, row->control, "leaves a gap in its array");
