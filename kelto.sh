@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-play}
-packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libstb-dev
           libx11-dev fonts-comfortaa fonts-dejavu-core)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev clang-format-14 xvfb xauth x11-utils imagemagick openbox libxtst-dev desktop-file-utils appstream xdotool

@@ -14,7 +14,7 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 log() { echo "build-deps: $*" >&2; }
 
-tools=(emscripten nodejs npm chromium dpkg-dev cmake make xz-utils fonts-comfortaa fonts-dejavu-core)
+tools=(emscripten nodejs npm chromium dpkg-dev cmake make xz-utils fonts-comfortaa fonts-dejavu-core libstb-dev)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
