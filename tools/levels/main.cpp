@@ -6,7 +6,7 @@
 //   kelto-levels render MAP LEVEL OUT.png [SOLUTION.script] [--data DIR]
 //   kelto-levels solve MAP LEVEL OUT.script [--data DIR] [--seconds N]
 //   kelto-levels texts MAP [--data DIR]
-//   kelto-levels difficulty MAP [--data DIR]
+//   kelto-levels difficulty MAP [LEVEL] [--data DIR] [--moves]
 //
 // DIR is the folder of the game's Data files (textures, hero pictures, sounds); by default the
 // folder that holds MAP.
@@ -43,7 +43,7 @@ int Usage() {
                  "       kelto-levels render MAP LEVEL OUT.png [SOLUTION.script] [--data DIR]\n"
                  "       kelto-levels solve MAP LEVEL OUT.script [--data DIR] [--seconds N]\n"
                  "       kelto-levels texts MAP [--data DIR]\n"
-                 "       kelto-levels difficulty MAP [--data DIR]\n";
+                 "       kelto-levels difficulty MAP [LEVEL] [--data DIR] [--moves]\n";
     return 2;
 }
 
@@ -445,10 +445,27 @@ int SolveCommand(const std::string& map, int level, const std::string& out,
 
 // ---- difficulty ----
 
-int DifficultyCommand(const std::string& map, const std::string& dataDir, double seconds) {
+std::string Describe(const PlanStep& step) {
+    const Move& m = step.move;
+    std::string what = m.jump ? "jump" : "walk";
+    if (m.dir != 0) {
+        what += std::string(m.dir < 0 ? " left" : " right");
+        if (m.jump) what += " from tick " + std::to_string(m.delay);
+        what += " for " + std::to_string(m.hold) + " ticks";
+    }
+    char at[64];
+    std::snprintf(at, sizeof at, "screen %d at (%g, %g)", step.from.screen, step.from.left,
+                  step.from.top);
+    return std::string(at) + ": " + what;
+}
+
+// Every level of the map, or the one named.
+int DifficultyCommand(const std::string& map, int only, const std::string& dataDir, double seconds,
+                      bool everyMove) {
     std::printf("level  jumps  ticks  moves  hardest (move: margin in ticks)  score\n");
     bool ok = true;
     for (int level = 1; level <= LevelCountOf(map); ++level) {
+        if (only != 0 && level != only) continue;
         ProgramFolderCopy folder(dataDir, map);
         const Start start{level, level == 1};
         if (!start.newGame) folder.WriteSave(level, 1, kLevelStartLeft, kLevelStartTop);
@@ -464,6 +481,10 @@ int DifficultyCommand(const std::string& map, const std::string& dataDir, double
                                     std::to_string(d.hardest.margin);
         std::printf("%5d  %5d  %5ld  %5zu  %-31s  %5.1f\n", level, d.jumps, d.ticks, s.plan.size(),
                     hardest.c_str(), d.score);
+        for (const MoveMargin& m : everyMove ? d.moves : std::vector<MoveMargin>{}) {
+            std::printf("         move %2d, %s: margin %s%d\n", m.step + 1,
+                        Describe(s.plan[m.step]).c_str(), m.capped ? ">= " : "", m.margin);
+        }
         std::fflush(stdout);
     }
     return ok ? 0 : 1;
@@ -475,10 +496,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     std::string dataDir;
     double seconds = 600;
+    bool everyMove = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--data" && i + 1 < argc)
             dataDir = argv[++i];
+        else if (a == "--moves")
+            everyMove = true;
         else if (a == "--seconds" && i + 1 < argc)
             seconds = std::stod(argv[++i]);
         else
@@ -497,8 +521,9 @@ int main(int argc, char** argv) {
         if (cmd == "build" && args.size() == 3) return Build(args[1], args[2]);
         if (cmd == "check" && args.size() == 2) return Check(args[1], data(args[1]));
         if (cmd == "texts" && args.size() == 2) return Texts(args[1], data(args[1]));
-        if (cmd == "difficulty" && args.size() == 2)
-            return DifficultyCommand(args[1], data(args[1]), seconds);
+        if (cmd == "difficulty" && (args.size() == 2 || args.size() == 3))
+            return DifficultyCommand(args[1], args.size() == 3 ? std::stoi(args[2]) : 0,
+                                     data(args[1]), seconds, everyMove);
         if (cmd == "render" && (args.size() == 4 || args.size() == 5))
             return Render(args[1], std::stoi(args[2]), args[3], args.size() == 5 ? args[4] : "",
                           data(args[1]));
