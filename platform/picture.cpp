@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/gif.h"
+#include "platform/jpeg.h"
 
 namespace kelto {
 
@@ -130,9 +131,15 @@ Picture DecodePicture(std::string_view bytes, std::string source) {
             }
             return gif;
         }
-        loaded = t == "BMP"   ? IMG_LoadBMP_RW(rw)
-                 : t == "JPG" ? IMG_LoadJPG_RW(rw)
-                              : IMG_LoadPNG_RW(rw);
+        if (t == "JPG") {
+            // One JPEG decoder for every build: the image library's differs between builds
+            // (libjpeg natively, stb in the browser) by a step of colour here and there.
+            SDL_RWclose(rw);
+            auto jpeg = DecodeJpeg(bytes, static_cast<int>(kMaxSide));
+            if (jpeg) jpeg->source = std::move(source);
+            return jpeg;
+        }
+        loaded = t == "BMP" ? IMG_LoadBMP_RW(rw) : IMG_LoadPNG_RW(rw);
     }
     SDL_RWclose(rw);
     if (!loaded) return nullptr;

@@ -265,10 +265,12 @@ TEST_F(TempFolder, TheSaveFolderIsMadeWithItsParentsForTheUserAlone) {
 }
 
 TEST(Pictures, DecodedByContentWhateverTheName) {
-    // A BMP texture and a packaged PNG both decode; other bytes do not.
-    auto bmp = LoadPicture(std::string(KELTO_SOURCE_DIR) + "/Data/Texture1.res");
-    ASSERT_TRUE(bmp);
-    EXPECT_GE(bmp->width, 540);
+    // A JPEG texture and a packaged PNG both decode; other bytes do not.
+    auto jpeg = LoadPicture(std::string(KELTO_SOURCE_DIR) + "/Data/Texture1.res");
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->width, 544);
+    EXPECT_EQ(jpeg->height, 496);
+    EXPECT_TRUE(jpeg->opaque);
     auto png = DecodePicture(PackagedFile("icon.png"));
     ASSERT_TRUE(png);
     EXPECT_EQ(png->width, 32);
@@ -404,6 +406,34 @@ TEST(Pictures, GifDecodesToTheSamePixelsAsTheBmpOfThatPicture) {
     auto bytes = *ReadFile(dir + "hero.gif");
     EXPECT_FALSE(DecodePicture(bytes.substr(0, bytes.size() / 2)));
     EXPECT_FALSE(LoadPicture(dir + "gif-many-images-oom"));
+}
+
+TEST(Pictures, JpegDecodesCloseToTheBmpOfThatPicture) {
+    const std::string dir = std::string(KELTO_SOURCE_DIR) + "/fuzz/corpus/picture/";
+    auto bmp = LoadPicture(dir + "hero.bmp");
+    ASSERT_TRUE(bmp);
+    // A baseline JPEG of low quality with its colour at half resolution, and a progressive one
+    // of quality 95 at full: each within its mean difference per channel.
+    for (auto [name, within] : {std::pair{"hero.jpg", 24}, {"hero-progressive.jpg", 4}}) {
+        SCOPED_TRACE(name);
+        auto jpeg = LoadPicture(dir + name);
+        ASSERT_TRUE(jpeg);
+        ASSERT_EQ(jpeg->width, bmp->width);
+        ASSERT_EQ(jpeg->height, bmp->height);
+        EXPECT_TRUE(jpeg->opaque);
+        long total = 0;
+        for (size_t i = 0; i < bmp->pixels.size(); ++i) {
+            for (int shift : {0, 8, 16}) {
+                total += std::abs(int(jpeg->pixels[i] >> shift & 0xFF) -
+                                  int(bmp->pixels[i] >> shift & 0xFF));
+            }
+        }
+        const long mean = total / long(bmp->pixels.size() * 3);
+        EXPECT_LE(mean, within);
+    }
+    // Cut short before its scan, a JPEG is refused.
+    auto bytes = *ReadFile(dir + "hero.jpg");
+    EXPECT_FALSE(DecodePicture(bytes.substr(0, 200)));
 }
 
 }  // namespace

@@ -6,6 +6,15 @@
 #include <cstdio>
 #include <stdexcept>
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
 #include "gen_math.h"
 
 namespace gen {
@@ -42,11 +51,11 @@ Canvas Canvas::Mirrored() const {
     return m;
 }
 
-namespace {
-
-Uint8 ToByte(double v) {
-    return Uint8(int(Clamp01(v) * 255.0 + 0.5));
+uint8_t ToByte(double v) {
+    return uint8_t(int(Clamp01(v) * 255.0 + 0.5));
 }
+
+namespace {
 
 // Builds an SDL surface of the canvas; with_alpha selects RGBA32 or RGB24.
 SDL_Surface* ToSurface(const Canvas& c, bool with_alpha) {
@@ -100,6 +109,29 @@ void Canvas::SaveBmp(const std::string& path) const {
     int rc = SDL_SaveBMP(s, path.c_str());
     SDL_FreeSurface(s);
     if (rc != 0) throw std::runtime_error("cannot write " + path + ": " + SDL_GetError());
+}
+
+void Canvas::SaveJpeg(const std::string& path, int quality) const {
+    std::vector<unsigned char> rgb;
+    rgb.reserve(pixels_.size() * 3);
+    for (const Rgba& p : pixels_) {
+        rgb.push_back(ToByte(p.r));
+        rgb.push_back(ToByte(p.g));
+        rgb.push_back(ToByte(p.b));
+    }
+    std::vector<unsigned char> bytes;
+    auto append = [](void* out, void* data, int size) {
+        auto* b = static_cast<std::vector<unsigned char>*>(out);
+        b->insert(b->end(), static_cast<unsigned char*>(data),
+                  static_cast<unsigned char*>(data) + size);
+    };
+    if (!stbi_write_jpg_to_func(append, &bytes, width_, height_, 3, rgb.data(), quality))
+        throw std::runtime_error("cannot encode " + path);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + path);
+    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    if (written != bytes.size()) throw std::runtime_error("cannot write " + path);
 }
 
 void Fade(Sound& s, double in_ms, double out_ms) {

@@ -15,6 +15,9 @@ struct Rgba {
     double a = 1;
 };
 
+// A component in [0, 1] as the byte a file stores.
+uint8_t ToByte(double v);
+
 inline Rgba Rgb8(int r, int g, int b, int a = 255) {
     return {r / 255.0, g / 255.0, b / 255.0, a / 255.0};
 }
@@ -33,9 +36,11 @@ public:
     void Blend(int x, int y, const Rgba& c);  // paints c over the pixel, ignoring points outside
     Canvas Mirrored() const;                  // left-right mirror image
 
-    // Writers: PNG keeps alpha, BMP is 24-bit without alpha.
+    // Writers: PNG keeps alpha, BMP is 24-bit without alpha, JPEG (baseline, of `quality` 1 to
+    // 100) too.
     void SavePng(const std::string& path) const;
     void SaveBmp(const std::string& path) const;
+    void SaveJpeg(const std::string& path, int quality) const;
 
 private:
     int width_;

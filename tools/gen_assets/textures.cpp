@@ -1,15 +1,20 @@
-// The level textures: one material per level, 544 x 496 pixels, saved as 24-bit BMP.
+// The level textures: one material per level, 544 x 496 pixels, saved as JPEG.
 //
 // The game draws a texture from the top left corner of every block, of the window and of the status
 // strip, so each material starts cleanly at (0, 0) and looks right when cropped anywhere. The level
-// caption is light green, so every material stays mid to dark in tone.
+// caption is light green, so every material stays mid to dark in tone; the red "Игра сохранена"
+// notice falls on the texture's top rows, so each material has a darker top course there, just
+// dark enough for the notice to read.
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "assets.h"
 #include "gen_math.h"
+#include "tools/common/contrast.h"
 
 namespace gen {
 
@@ -17,6 +22,9 @@ namespace {
 
 constexpr int kW = 544;
 constexpr int kH = 496;
+// Above 90 the encoder keeps colour at full resolution: close to the drawn pixels (brick's red
+// edges blur at 90), an eighth of the size of the BMP.
+constexpr int kTextureQuality = 91;
 
 using Material = std::function<Rgba(int x, int y)>;
 
@@ -35,8 +43,13 @@ double Grain(int x, int y, uint32_t seed) {
 
 // ---- 1: brick ----
 
+struct Bricks {
+    static constexpr int kWidth = 48;
+    static constexpr int kRow = 20;
+};
+
 Rgba Brick(int x, int y) {
-    const int bw = 48, bh = 20, mortar = 3;
+    const int bw = Bricks::kWidth, bh = Bricks::kRow, mortar = 3;
     int row = y / bh;
     int shift = (row % 2) ? bw / 2 : 0;
     int col = (x + shift) / bw;
@@ -257,8 +270,13 @@ Rgba Sand(int x, int y) {
 
 // ---- 7: dark metal plates ----
 
+struct Plates {
+    static constexpr int kWidth = 68;
+    static constexpr int kHeight = 62;
+};
+
 Rgba Metal(int x, int y) {
-    const int pw = 68, ph = 62;
+    const int pw = Plates::kWidth, ph = Plates::kHeight;
     int lx = x % pw, ly = y % ph;
     int px = x / pw, py = y / ph;
     double brushed = ValueNoise(x / 40.0, y / 1.3, 701u + uint32_t(px + py * 8) * 3u);
@@ -357,15 +375,90 @@ Rgba Crystal(int x, int y) {
     return Scale(c, 1.0 + Grain(x, y, 1007u) * 0.04);
 }
 
+// ---- the texts over a texture ----
+
+// The darker top course of a material: rows above `course` are shaded, fading back to the
+// material's own tone over the next `fade` rows (0: a sharp edge, as between bricks).
+struct TopCourse {
+    int course;
+    int fade;
+};
+
+struct Look {
+    Material paint;
+    TopCourse top;
+};
+
+// Aimed a little above the least ratios, for the JPEG's small changes of colour.
+constexpr double kNoticeAim = kelto::contrast::kNoticeLeast * 1.1;
+constexpr double kCaptionAim = kelto::contrast::kCaptionLeast * 1.1;
+
+double Shade(const TopCourse& top, int y, double k) {
+    if (y < top.course) return k;
+    if (top.fade <= 0 || y >= top.course + top.fade) return 1.0;
+    return Lerp(k, 1.0, SmoothStep(0.0, 1.0, double(y - top.course) / top.fade));
+}
+
+kelto::contrast::Rgb8 ByteColour(const Rgba& c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b)};
+}
+
+double RatioOver(const Canvas& c, const kelto::contrast::Patch& patch, kelto::contrast::Rgb8 text) {
+    auto at = [&](int x, int y) { return ByteColour(c.At(x, y)); };
+    return kelto::contrast::Ratio(text, kelto::contrast::MedianOf(patch, at));
+}
+
+Canvas Shaded(const Canvas& c, const TopCourse& top, double k) {
+    Canvas out = c;
+    for (int y = 0; y < c.Height(); ++y) {
+        const double f = Shade(top, y, k);
+        for (int x = 0; x < c.Width(); ++x) out.At(x, y) = Scale(c.At(x, y), f);
+    }
+    return out;
+}
+
+// The material with its top course shaded by the least darkening (in steps of 1 %) under which
+// both texts read.
+Canvas PaintReadable(const Look& look, int level) {
+    using namespace kelto::contrast;
+    const Canvas plain = Paint(look.paint);
+    for (int step = 0; step < 100; ++step) {
+        const double k = 1.0 - step / 100.0;
+        Canvas c = step == 0 ? plain : Shaded(plain, look.top, k);
+        const double notice = RatioOver(c, kNoticeOnTexture, kNoticeRed);
+        const double caption = RatioOver(c, kCaptionOnTexture, kCaptionGreen);
+        if (notice >= kNoticeAim && caption >= kCaptionAim) {
+            std::printf("Texture%d: top course x %.2f, notice %.2f : 1, caption %.2f : 1\n", level,
+                        k, notice, caption);
+            return c;
+        }
+    }
+    throw std::runtime_error("no shade of texture " + std::to_string(level) +
+                             " lets its texts read");
+}
+
 }  // namespace
 
 void MakeTextures(const std::string& dir) {
     const Ashlar ashlar;
     const Planks planks;
-    const Material materials[10] = {Brick, ashlar, planks, Grass, Ice,
-                                    Sand,  Metal,  Cobble, Lava,  Crystal};
+    // The top course follows each material: two rows of bricks, a row of stones, of planks or of
+    // plates, and a shadow fading out under the others.
+    const Look looks[10] = {
+        {Brick, {Bricks::kRow * 2, 0}},
+        {ashlar, {Ashlar::kRow, 0}},
+        {planks, {Planks::kPlank, 0}},
+        {Grass, {26, 30}},
+        {Ice, {26, 34}},
+        {Sand, {26, 34}},
+        {Metal, {Plates::kHeight, 0}},
+        {Cobble, {26, 34}},
+        {Lava, {26, 34}},
+        {Crystal, {26, 34}},
+    };
     for (int i = 0; i < 10; ++i) {
-        Paint(materials[i]).SaveBmp(dir + "/Texture" + std::to_string(i + 1) + ".res");
+        PaintReadable(looks[i], i + 1)
+            .SaveJpeg(dir + "/Texture" + std::to_string(i + 1) + ".res", kTextureQuality);
     }
 }
 

@@ -5,6 +5,8 @@
 //   kelto-levels check MAP [--data DIR]
 //   kelto-levels render MAP LEVEL OUT.png [SOLUTION.script] [--data DIR]
 //   kelto-levels solve MAP LEVEL OUT.script [--data DIR] [--seconds N]
+//   kelto-levels texts MAP [--data DIR]
+//   kelto-levels difficulty MAP [LEVEL] [--data DIR] [--moves]
 //
 // DIR is the folder of the game's Data files (textures, hero pictures, sounds); by default the
 // folder that holds MAP.
@@ -20,7 +22,9 @@
 #include "game/game_window.h"
 #include "game/shared_variables.h"
 #include "platform/files.h"
+#include "platform/picture.h"
 #include "platform/render.h"
+#include "tools/common/contrast.h"
 #include "tools/levels/level_check.h"
 #include "tools/levels/level_source.h"
 #include "tools/levels/player.h"
@@ -37,7 +41,9 @@ int Usage() {
     std::cerr << "usage: kelto-levels build SRC_DIR OUT_MAP\n"
                  "       kelto-levels check MAP [--data DIR]\n"
                  "       kelto-levels render MAP LEVEL OUT.png [SOLUTION.script] [--data DIR]\n"
-                 "       kelto-levels solve MAP LEVEL OUT.script [--data DIR] [--seconds N]\n";
+                 "       kelto-levels solve MAP LEVEL OUT.script [--data DIR] [--seconds N]\n"
+                 "       kelto-levels texts MAP [--data DIR]\n"
+                 "       kelto-levels difficulty MAP [LEVEL] [--data DIR] [--moves]\n";
     return 2;
 }
 
@@ -160,6 +166,94 @@ std::vector<Finding> CheckStarts(const std::string& map, const std::string& data
     return out;
 }
 
+// ---- the texts over the textures ----
+
+struct TextContrast {
+    std::string texture;  // the file's name
+    bool read = false;    // the game's picture loader reads it
+    bool covers = false;  // it reaches under both texts
+    double notice = 0, caption = 0;
+};
+
+TextContrast MeasureTexts(const std::string& dataDir, int level) {
+    using namespace contrast;
+    TextContrast t;
+    t.texture = "Texture" + std::to_string(level) + ".res";
+    const Picture pic = LoadPicture((fs::path(dataDir) / t.texture).string());
+    t.read = pic != nullptr;
+    if (!pic) return t;
+    t.covers = pic->width >= std::max(kNoticeOnTexture.right, kCaptionOnTexture.right) &&
+               pic->height >= std::max(kNoticeOnTexture.bottom, kCaptionOnTexture.bottom);
+    if (!t.covers) return t;
+    auto at = [&](int x, int y) {
+        const uint32_t p = pic->at(x, y);
+        return Rgb8{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+    };
+    t.notice = Ratio(kNoticeRed, MedianOf(kNoticeOnTexture, at));
+    t.caption = Ratio(kCaptionGreen, MedianOf(kCaptionOnTexture, at));
+    return t;
+}
+
+std::string Ratio2(double r) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f : 1", r);
+    return buf;
+}
+
+std::vector<Finding> CheckTexts(const std::string& dataDir, int count) {
+    std::vector<Finding> out;
+    for (int level = 1; level <= count; ++level) {
+        const TextContrast t = MeasureTexts(dataDir, level);
+        const std::string where = "level " + std::to_string(level) + " " + t.texture + ": ";
+        if (!t.read) {
+            out.push_back({true, where + "the game's picture loader cannot read it"});
+        } else if (!t.covers) {
+            out.push_back({true, where + "too small to lie under the notice and the caption"});
+        } else {
+            if (t.notice < contrast::kNoticeLeast)
+                out.push_back({true, where + "\"Игра сохранена\" reads at " + Ratio2(t.notice) +
+                                         " against the texture, under " +
+                                         Ratio2(contrast::kNoticeLeast)});
+            if (t.caption < contrast::kCaptionLeast)
+                out.push_back({true, where + "the level caption reads at " + Ratio2(t.caption) +
+                                         " against the strip, under " +
+                                         Ratio2(contrast::kCaptionLeast)});
+        }
+    }
+    return out;
+}
+
+int LevelCountOf(const std::string& map) {
+    auto text = ReadFile(map);
+    if (!text) throw std::runtime_error("cannot read " + map);
+    static LevelMapData data;
+    for (const Finding& f : CheckMapLines(SplitLines(*text), data)) {
+        if (f.error) throw std::runtime_error(map + ": " + f.text);
+    }
+    return data.LevelCount;
+}
+
+int Texts(const std::string& map, const std::string& dataDir) {
+    std::printf("level  texture          notice  caption   (least %.1f and %.1f)\n",
+                contrast::kNoticeLeast, contrast::kCaptionLeast);
+    bool ok = true;
+    for (int level = 1; level <= LevelCountOf(map); ++level) {
+        const TextContrast t = MeasureTexts(dataDir, level);
+        if (!t.covers) {
+            std::printf("%5d  %-15s  %s\n", level, t.texture.c_str(),
+                        t.read ? "too small" : "unreadable");
+            ok = false;
+            continue;
+        }
+        const bool fine =
+            t.notice >= contrast::kNoticeLeast && t.caption >= contrast::kCaptionLeast;
+        std::printf("%5d  %-15s  %6.2f  %7.2f%s\n", level, t.texture.c_str(), t.notice, t.caption,
+                    fine ? "" : "   too low");
+        ok = ok && fine;
+    }
+    return ok ? 0 : 1;
+}
+
 int Check(const std::string& map, const std::string& dataDir) {
     auto text = ReadFile(map);
     if (!text) {
@@ -174,6 +268,8 @@ int Check(const std::string& map, const std::string& dataDir) {
         auto more = CheckMapGeometry(data);
         findings.insert(findings.end(), more.begin(), more.end());
         more = CheckStarts(map, dataDir, data.LevelCount);
+        findings.insert(findings.end(), more.begin(), more.end());
+        more = CheckTexts(dataDir, data.LevelCount);
         findings.insert(findings.end(), more.begin(), more.end());
     }
     int nErrors = 0, nWarnings = 0;
@@ -347,16 +443,66 @@ int SolveCommand(const std::string& map, int level, const std::string& out,
     return 0;
 }
 
+// ---- difficulty ----
+
+std::string Describe(const PlanStep& step) {
+    const Move& m = step.move;
+    std::string what = m.jump ? "jump" : "walk";
+    if (m.dir != 0) {
+        what += std::string(m.dir < 0 ? " left" : " right");
+        if (m.jump) what += " from tick " + std::to_string(m.delay);
+        what += " for " + std::to_string(m.hold) + " ticks";
+    }
+    char at[64];
+    std::snprintf(at, sizeof at, "screen %d at (%g, %g)", step.from.screen, step.from.left,
+                  step.from.top);
+    return std::string(at) + ": " + what;
+}
+
+// Every level of the map, or the one named.
+int DifficultyCommand(const std::string& map, int only, const std::string& dataDir, double seconds,
+                      bool everyMove) {
+    std::printf("level  jumps  ticks  moves  hardest (move: margin in ticks)  score\n");
+    bool ok = true;
+    for (int level = 1; level <= LevelCountOf(map); ++level) {
+        if (only != 0 && level != only) continue;
+        ProgramFolderCopy folder(dataDir, map);
+        const Start start{level, level == 1};
+        if (!start.newGame) folder.WriteSave(level, 1, kLevelStartLeft, kLevelStartTop);
+        const Solution s = Solve(folder, start, seconds);
+        if (!s.found) {
+            std::printf("%5d  not solved\n", level);
+            ok = false;
+            continue;
+        }
+        const Difficulty d = MeasureDifficulty(folder, start, s);
+        const std::string hardest = "move " + std::to_string(d.hardest.step + 1) + ": " +
+                                    (d.hardest.capped ? ">= " : "") +
+                                    std::to_string(d.hardest.margin);
+        std::printf("%5d  %5d  %5ld  %5zu  %-31s  %5.1f\n", level, d.jumps, d.ticks, s.plan.size(),
+                    hardest.c_str(), d.score);
+        for (const MoveMargin& m : everyMove ? d.moves : std::vector<MoveMargin>{}) {
+            std::printf("         move %2d, %s: margin %s%d\n", m.step + 1,
+                        Describe(s.plan[m.step]).c_str(), m.capped ? ">= " : "", m.margin);
+        }
+        std::fflush(stdout);
+    }
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     std::string dataDir;
     double seconds = 600;
+    bool everyMove = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--data" && i + 1 < argc)
             dataDir = argv[++i];
+        else if (a == "--moves")
+            everyMove = true;
         else if (a == "--seconds" && i + 1 < argc)
             seconds = std::stod(argv[++i]);
         else
@@ -374,6 +520,10 @@ int main(int argc, char** argv) {
     try {
         if (cmd == "build" && args.size() == 3) return Build(args[1], args[2]);
         if (cmd == "check" && args.size() == 2) return Check(args[1], data(args[1]));
+        if (cmd == "texts" && args.size() == 2) return Texts(args[1], data(args[1]));
+        if (cmd == "difficulty" && (args.size() == 2 || args.size() == 3))
+            return DifficultyCommand(args[1], args.size() == 3 ? std::stoi(args[2]) : 0,
+                                     data(args[1]), seconds, everyMove);
         if (cmd == "render" && (args.size() == 4 || args.size() == 5))
             return Render(args[1], std::stoi(args[2]), args[3], args.size() == 5 ? args[4] : "",
                           data(args[1]));

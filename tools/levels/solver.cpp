@@ -1,8 +1,10 @@
 #include "tools/levels/solver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <queue>
 #include <tuple>
 #include <unordered_set>
@@ -50,10 +52,10 @@ bool Finished(const Player& p) {
     return p.outcome().levelComplete || p.outcome().gameComplete;
 }
 
-// Plays one move from a standing place until the hero stands again with every key released.
-Step RunMove(Player& p, int level, const Stand& from, const Move& m) {
+// Plays key presses (ticks counted from now) from a standing place until the hero stands again
+// with every key released.
+Step RunEvents(Player& p, int level, const Stand& from, const std::vector<KeyEvent>& ev) {
     p.Restore(level, from);
-    const std::vector<KeyEvent> ev = MoveEvents(m);
     const long last = ev.empty() ? 0 : ev.back().tick;
     std::size_t k = 0;
     for (long t = 0;;) {
@@ -67,6 +69,11 @@ Step RunMove(Player& p, int level, const Stand& from, const Move& m) {
         if (t > last && p.standing()) return {Result::Stood, s, t};
         if (t > last + kSettleTicks) return {Result::Timeout, {}, t};
     }
+}
+
+// Plays one move from a standing place until the hero stands again with every key released.
+Step RunMove(Player& p, int level, const Stand& from, const Move& m) {
+    return RunEvents(p, level, from, MoveEvents(m));
 }
 
 std::vector<Move> AllMoves() {
@@ -161,13 +168,14 @@ Solution Solve(const ProgramFolderCopy& folder, const Start& start, double timeL
     if (goal < 0) return sol;
 
     // The moves from the start to the goal, then the key presses at their instants.
-    std::vector<std::pair<long, Move>> path{{nodes[goal].total, goalMove}};
+    sol.plan.push_back({nodes[goal].stand, nodes[goal].total, goalMove});
     for (int i = goal; nodes[i].parent >= 0; i = nodes[i].parent) {
-        path.push_back({nodes[nodes[i].parent].total, nodes[i].move});
+        const Node& parent = nodes[nodes[i].parent];
+        sol.plan.push_back({parent.stand, parent.total, nodes[i].move});
     }
-    std::reverse(path.begin(), path.end());
+    std::reverse(sol.plan.begin(), sol.plan.end());
     sol.ticks = nodes[goal].total + goalTicks;
-    for (const auto& [at, m] : path) {
+    for (const auto& [from, at, m] : sol.plan) {
         if (m.jump) ++sol.jumps;
         for (KeyEvent e : MoveEvents(m)) {
             e.tick += at;
@@ -193,6 +201,98 @@ bool PlayEvents(Player& player, const Start& start, const std::vector<KeyEvent>&
         player.Wait(kTickMs);
     }
     return Finished(player);
+}
+
+namespace {
+
+constexpr int kWalkTwipsPerTick = 30;
+
+bool SamePlace(const Stand& a, const Stand& b) {
+    return a.screen == b.screen && a.left == b.left && a.top == b.top;
+}
+
+// The walk a player takes who lands a few steps beside the place the plan goes on from: on the
+// same floor, at most as far as the shifts tried.
+std::optional<Move> WalkTo(const Stand& from, const Stand& to) {
+    if (from.screen != to.screen || from.top != to.top) return std::nullopt;
+    const long ticks = std::lround(std::fabs(to.left - from.left) / kWalkTwipsPerTick);
+    if (ticks == 0 || ticks > 2 * kMarginReach) return std::nullopt;
+    return Move{to.left < from.left ? -1 : 1, false, 0, int(ticks)};
+}
+
+// Plays step `k` of `plan` with the key presses `first`, then the plan's later moves; true when
+// the level is finished. Once the hero stands where the plan has it stand, the rest is the
+// solution's own proven run; a hero who lands a few steps off walks there first, as a player
+// would.
+bool FinishesFrom(Player& p, int level, const std::vector<PlanStep>& plan, std::size_t k,
+                  const std::vector<KeyEvent>& first) {
+    Step step = RunEvents(p, level, plan[k].from, first);
+    for (std::size_t j = k + 1;; ++j) {
+        if (step.result == Result::Finished) return true;
+        if (step.result != Result::Stood || j >= plan.size()) return false;
+        if (step.end == plan[j].from) return true;
+        if (const std::optional<Move> walk = WalkTo(step.end, plan[j].from)) {
+            const Step back = RunMove(p, level, step.end, *walk);
+            if (back.result == Result::Stood && back.end == plan[j].from) return true;
+            if (back.result == Result::Stood && SamePlace(back.end, plan[j].from)) step = back;
+        }
+        step = RunMove(p, level, step.end, plan[j].move);
+    }
+}
+
+// Key `e` of `ev` and every later one moved by `d` ticks, in time order from tick 0; empty when a
+// key would then be released before it is pressed.
+std::vector<KeyEvent> Shifted(std::vector<KeyEvent> ev, std::size_t e, int d) {
+    for (std::size_t i = e; i < ev.size(); ++i) ev[i].tick += d;
+    std::stable_sort(ev.begin(), ev.end(),
+                     [](const KeyEvent& a, const KeyEvent& b) { return a.tick < b.tick; });
+    for (std::size_t i = 0; i < ev.size(); ++i) {
+        if (ev[i].down) continue;
+        for (std::size_t j = i; j-- > 0;) {
+            if (ev[j].code != ev[i].code) continue;
+            if (!ev[j].down) return {};
+            break;
+        }
+    }
+    const long first = ev.front().tick;
+    for (KeyEvent& k : ev) k.tick -= first;
+    return ev;
+}
+
+}  // namespace
+
+Difficulty MeasureDifficulty(const ProgramFolderCopy& folder, const Start& start,
+                             const Solution& s) {
+    Difficulty d;
+    d.jumps = s.jumps;
+    d.ticks = s.ticks;
+    d.hardest = {0, 2 * kMarginReach + 1, true};
+    Player player(folder);
+    if (OpenAtStart(player, start) < 0) return d;
+    for (std::size_t k = 0; k < s.plan.size(); ++k) {
+        const std::vector<KeyEvent> ev = MoveEvents(s.plan[k].move);
+        MoveMargin m{int(k), 2 * kMarginReach + 1, true};
+        // The first press is free: the hero stands still until it comes.
+        for (std::size_t e = 1; e < ev.size(); ++e) {
+            int window = 1;
+            bool capped = false;
+            for (int dir : {-1, 1}) {
+                int shift = 1;
+                for (; shift <= kMarginReach; ++shift) {
+                    const std::vector<KeyEvent> moved = Shifted(ev, e, dir * shift);
+                    if (moved.empty() || !FinishesFrom(player, start.level, s.plan, k, moved))
+                        break;
+                }
+                window += shift - 1;
+                capped = capped || shift > kMarginReach;
+            }
+            if (window < m.margin || (window == m.margin && !capped)) m = {int(k), window, capped};
+        }
+        d.moves.push_back(m);
+        d.score += kTightMoveWeight / m.margin;
+        if (m.margin < d.hardest.margin) d.hardest = m;
+    }
+    return d;
 }
 
 namespace {

@@ -23,8 +23,16 @@ struct KeyEvent {
     int code;
 };
 
+// One move of a solution: where the hero stood when it began, and when.
+struct PlanStep {
+    Stand from;
+    long at = 0;
+    Move move;
+};
+
 struct Solution {
     bool found = false;
+    std::vector<PlanStep> plan;
     long startTicks = 0;  // ticks from the window load to the first standing instant
     long ticks = 0;       // ticks from then until the level is finished
     int jumps = 0;
@@ -47,6 +55,32 @@ Solution Solve(const ProgramFolderCopy& folder, const Start& start, double timeL
 // Plays `events` from the start, one tick at a time; true when the level (or game) is finished.
 bool PlayEvents(Player& player, const Start& start, const std::vector<KeyEvent>& events,
                 long maxTicks);
+
+// How hard a solution is to play, measured by playing it with its key presses moved.
+struct MoveMargin {
+    int step = 0;         // index into the plan
+    int margin = 0;       // ticks of the window its tightest key falls in: 1 = frame-perfect
+    bool capped = false;  // the window reaches kMarginReach on a side: at least `margin`
+};
+struct Difficulty {
+    int jumps = 0;
+    long ticks = 0;
+    std::vector<MoveMargin> moves;
+    MoveMargin hardest;
+    double score = 0;
+};
+
+// The farthest shift tried on either side of a key press or release.
+constexpr int kMarginReach = 12;
+// A move's part of the score: this over its margin, so a frame-perfect move counts 10, one with a
+// window of 5 ticks 2, and one that any press will do (25 ticks) 0.4.
+constexpr double kTightMoveWeight = 10.0;
+
+// For every move of `s` (found by Solve from `start`), each key press or release after its first
+// is moved earlier and later, one tick at a time, with every later press moving along (as a
+// player does who reacts to the last thing that happened), until the level is no longer finished.
+Difficulty MeasureDifficulty(const ProgramFolderCopy& folder, const Start& start,
+                             const Solution& s);
 
 // The kelto-replay script of a solution.
 std::string FormatScript(const Start& start, const Solution& s);
