@@ -91,7 +91,7 @@ var KeltoDesktop = (function () {
     canvas.addEventListener('pointerdown', function (e) {
       e.preventDefault();
       startAudio();
-      var p = windowPoint(canvas, e);
+      var p = windowPoint(frames.get(id), e);
       if (boxId) {
         if (id === boxId) { Module._kelto_box_mouse(1, p[0], p[1]); wake(); }
         raise(boxId);
@@ -104,7 +104,7 @@ var KeltoDesktop = (function () {
       Module._kelto_mouse(id, 0, p[0], p[1], mouseButton(e));
     });
     canvas.addEventListener('pointerup', function (e) {
-      var p = windowPoint(canvas, e);
+      var p = windowPoint(frames.get(id), e);
       if (boxId) {
         if (id === boxId) { Module._kelto_box_mouse(0, p[0], p[1]); wake(); }
         return;
@@ -115,7 +115,7 @@ var KeltoDesktop = (function () {
     canvas.addEventListener('pointermove', function (e) {
       if (boxId) return;
       if (captured !== null && captured !== id) return;
-      var p = windowPoint(canvas, e);
+      var p = windowPoint(frames.get(id), e);
       Module._kelto_mouse(id, 2, p[0], p[1], heldButton(e));
     });
   }
@@ -375,7 +375,7 @@ var KeltoDesktop = (function () {
 
   // What the frame adds around the canvas: borders and the caption, CSS pixels.
   function decorations(f) {
-    var fr = f.frame.getBoundingClientRect(), cr = f.canvas.getBoundingClientRect();
+    var fr = f.frame.getBoundingClientRect(), cr = f.screen.getBoundingClientRect();
     return {w: fr.width - cr.width, h: fr.height - cr.height};
   }
 
@@ -391,11 +391,38 @@ var KeltoDesktop = (function () {
     return Math.max(0.1, Math.min(roomW / w, roomH / h));
   }
 
+  // The shortest whole number of CSS pixels that is also whole device pixels: the step a
+  // canvas's position keeps to (2 CSS pixels at a ratio of 1.5, 4 at 1.25, 1 at 2). Browsers
+  // may snap a position to CSS pixels or to device pixels; this is both.
+  function deviceAligned() {
+    var dpr = window.devicePixelRatio || 1;
+    for (var k = 1; k <= 64; k++) {
+      if (Math.abs(k * dpr - Math.round(k * dpr)) < 1e-6) return k;
+    }
+    return 1;
+  }
+
+  // The window's pixels (the canvas the frames are painted into) are shown on the screen canvas,
+  // whose own pixels are device pixels: each window pixel drawn as a block of them, so that the
+  // browser has nothing left to scale.
   function setScale(f, scale) {
     var dpr = window.devicePixelRatio || 1;
     f.scale = scale;
-    f.canvas.style.width = f.canvas.width * scale + 'px';
-    f.canvas.style.height = f.canvas.height * scale + 'px';
+    var n = Math.round(scale * dpr);
+    var whole = n >= 1 && Math.abs(scale * dpr - n) < 1e-9;
+    var w = f.canvas.width, h = f.canvas.height;
+    f.block = whole ? n : 1;
+    // Sized in whole steps of deviceAligned(), so that no edge of it falls between pixels; the
+    // few device pixels beyond the window's, at the right and the bottom, stay empty.
+    var step = whole ? Math.round(deviceAligned() * dpr) : 1;
+    var sw = Math.ceil(w * f.block / step) * step, sh = Math.ceil(h * f.block / step) * step;
+    if (f.screen.width !== sw || f.screen.height !== sh) {
+      f.screen.width = sw;
+      f.screen.height = sh;
+    }
+    f.screen.style.width = (whole ? sw / dpr : w * scale) + 'px';
+    f.screen.style.height = (whole ? sh / dpr : h * scale) + 'px';
+    present(f, 0, 0, w, h);
     f.frame.classList.toggle('shrunk', scale * dpr < 1);
   }
 
@@ -409,12 +436,21 @@ var KeltoDesktop = (function () {
     left = clamp(left, area.left, Math.max(area.left, area.right - r.width));
     top = clamp(top, area.top, Math.max(area.top, area.bottom - r.height));
     var dpr = window.devicePixelRatio || 1;
-    var c = f.canvas.getBoundingClientRect();
+    var c = f.screen.getBoundingClientRect();
     var inX = c.left - r.left, inY = c.top - r.top;
-    left = Math.round((left + inX) * dpr) / dpr - inX;
-    top = Math.round((top + inY) * dpr) / dpr - inY;
+    var q = deviceAligned();
+    left = Math.round((left + inX) / q) * q - inX;
+    top = Math.round((top + inY) / q) * q - inY;
     f.frame.style.left = left + 'px';
     f.frame.style.top = top + 'px';
+  }
+
+  function present(f, x0, y0, x1, y1) {
+    if (!f.screen || x1 <= x0 || y1 <= y0) return;
+    var ctx = f.screen.getContext('2d');
+    ctx.imageSmoothingEnabled = false;
+    var k = f.block || 1;
+    ctx.drawImage(f.canvas, x0, y0, x1 - x0, y1 - y0, x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k);
   }
 
   function layoutFrame(f, area, limit) {
@@ -442,11 +478,11 @@ var KeltoDesktop = (function () {
   }
 
   // The window pixel under a point of the page.
-  function windowPoint(canvas, e) {
-    var r = canvas.getBoundingClientRect();
-    var x = Math.floor((e.clientX - r.left) * canvas.width / r.width);
-    var y = Math.floor((e.clientY - r.top) * canvas.height / r.height);
-    return [clamp(x, 0, canvas.width - 1), clamp(y, 0, canvas.height - 1)];
+  function windowPoint(f, e) {
+    var r = f.screen.getBoundingClientRect(), w = f.canvas.width, h = f.canvas.height;
+    var x = Math.floor((e.clientX - r.left) / f.scale);
+    var y = Math.floor((e.clientY - r.top) / f.scale);
+    return [clamp(x, 0, w - 1), clamp(y, 0, h - 1)];
   }
 
   var canvasSizes = typeof MutationObserver !== 'undefined' ? new MutationObserver(layoutAll) : null;
@@ -568,12 +604,16 @@ var KeltoDesktop = (function () {
       var canvas = document.createElement('canvas');
       canvas.width = width;
       canvas.height = height;
-      canvas.tabIndex = 0;
+      canvas.className = 'pixels';
       frame.appendChild(canvas);
+      var screen = document.createElement('canvas');
+      screen.className = 'screen';
+      screen.tabIndex = 0;
+      frame.appendChild(screen);
       desktopDiv().appendChild(frame);
       started = true;
-      frames.set(id, {frame: frame, canvas: canvas, title: title, iconCanvas: iconCanvas});
-      attachMouse(id, canvas);
+      frames.set(id, {frame: frame, canvas: canvas, screen: screen, title: title, iconCanvas: iconCanvas});
+      attachMouse(id, screen);
       watchLayout(frames.get(id));
       if (modal) {
         boxId = id;
@@ -622,6 +662,7 @@ var KeltoDesktop = (function () {
         }
       }
       ctx.putImageData(f.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
+      present(f, x0, y0, x1, y1);
       if (firstFrameMs === null) firstFrameMs = performance.now();
       f.frame.dataset.painted = (+(f.frame.dataset.painted || 0) + 1);
     },
@@ -697,6 +738,12 @@ var KeltoDesktop = (function () {
     },
     firstFrameMs: function () { return firstFrameMs; },
     soundsStarted: function () { return soundsStarted; },
+    // The element that shows a window's pixels on the page.
+    screenOf: function (name) {
+      var found = null;
+      frames.forEach(function (f) { if (f.frame.dataset.window === name) found = f.screen; });
+      return found;
+    },
     canvasOf: function (name) {
       var found = null;
       frames.forEach(function (f) { if (f.frame.dataset.window === name) found = f.canvas; });

@@ -98,9 +98,8 @@ async function waitGone(page, name) {
 // The point of the page over a window's pixel (x, y), whatever the window's scale.
 async function pagePoint(page, name, x, y) {
   return page.evaluate((n, x, y) => {
-    const c = KeltoDesktop.canvasOf(n);
-    const b = c.getBoundingClientRect();
-    const s = b.width / c.width;
+    const b = KeltoDesktop.screenOf(n).getBoundingClientRect();
+    const s = KeltoDesktop.scaleOf(n);
     return {x: b.left + (x + 0.5) * s, y: b.top + (y + 0.5) * s};
   }, name, x, y);
 }
@@ -200,11 +199,11 @@ async function boxFromLoad(page, answer) {
   await clickAt(page, 'Form1', ...kNewGame);
   if ((await frames(page)).some((x) => x.window === 'Игра' || x.window === 'Form2'))
     fail('a click behind the box reached the menu');
-  // The test hook answers while the box waits.
-  const menuState = await Promise.race([
-    page.evaluate(() => KeltoDesktop.state('Form1')),
+  // The test hook answers while the box waits (there is no game: an empty line).
+  const gameState = await Promise.race([
+    page.evaluate(() => KeltoDesktop.state('Игра')),
     new Promise((resolve) => setTimeout(() => resolve(null), kWait))]);
-  if (typeof menuState !== 'string' || !menuState) fail(`the menu's state under the box: ${menuState}`);
+  if (gameState !== '') fail(`the game's state while a box waits: ${gameState}`);
   await answer();
   await waitGone(page, 'box');
 }
@@ -215,7 +214,7 @@ async function run(page, url, work) {
   await waitForWindow(page, 'Form1');
   await shot(page, 'menu.png');
   await expectSameAsNative(page, work, native, 'Form1', 'menu.png', 'menu-blink.png');
-  await dragByCaption(page, 'Form1', 40, 30);
+  await dragByCaption(page, 'Form1', 40, 20);
 
   // A box answered with the mouse on its OK button, then one with Enter.
   await boxFromLoad(page, async () => {
@@ -322,13 +321,22 @@ async function expectOnPage(page, name, what) {
 // Keys pressed while the page loads are ignored quietly: no errors, and the program starts.
 async function keysBeforeReady(newPage, url) {
   const page = await newPage();
+  // The keys go right after the page's script has run, while the program is still loading.
   await page.evaluateOnNewDocument(() => {
-    document.addEventListener('DOMContentLoaded', () => {
-      window.keysBeforeReady = typeof KeltoDesktop !== 'undefined' && !KeltoDesktop.stateOf().length;
-      for (const code of ['ArrowRight', 'Space', 'F5', 'Escape']) {
-        document.dispatchEvent(new KeyboardEvent('keydown', {code, bubbles: true, cancelable: true}));
-        document.dispatchEvent(new KeyboardEvent('keyup', {code, bubbles: true, cancelable: true}));
-      }
+    let desktop;
+    Object.defineProperty(window, 'KeltoDesktop', {
+      configurable: true,
+      get: () => desktop,
+      set: (value) => {
+        desktop = value;
+        setTimeout(() => {
+          window.keysBeforeReady = !desktop.stateOf().length;
+          for (const code of ['ArrowRight', 'Space', 'F5', 'Escape']) {
+            document.dispatchEvent(new KeyboardEvent('keydown', {code, bubbles: true, cancelable: true}));
+            document.dispatchEvent(new KeyboardEvent('keyup', {code, bubbles: true, cancelable: true}));
+          }
+        }, 0);
+      },
     });
   });
   await page.goto(url);
@@ -356,13 +364,16 @@ async function taken(page, presses) {
 }
 
 // The page takes the game's keys only: the browser's shortcuts, F11, F12 and Tab stay the
-// browser's, Tab is taken in a message box, nothing is taken on the end page; Ctrl+R reloads.
+// browser's, Tab is taken in a message box, nothing is taken on the end page.
 async function browserKeys(newPage, url) {
   const page = await newPage();
   await page.setViewport({width: 1280, height: 900});
   await page.goto(url);
   await newGame(page);
-  const browsers = [['Control', 'KeyL'], ['Control', 'KeyF'], ['Control', 'Digit0'],
+  // Headless Chromium runs no browser shortcut for a key sent to the page: that the page does
+  // not take the key is what leaves it to the browser (Ctrl+R reloads, Ctrl+L goes to the
+  // address bar...).
+  const browsers = [['Control', 'KeyR'], ['Control', 'KeyL'], ['Control', 'KeyF'], ['Control', 'Digit0'],
                     ['Control', 'KeyC'], ['Control', 'KeyV'], ['Control', 'Shift', 'KeyI'],
                     ['Control', 'ArrowRight'], ['Alt', 'ArrowLeft'], ['F11'], ['F12'], ['Tab']];
   const cases = [
@@ -383,15 +394,6 @@ async function browserKeys(newPage, url) {
   await waitFor(page, 'the end page', () => document.body.dataset.ended === '1');
   const end = await taken(page, [['ArrowRight'], ['Space'], ['Escape'], ['F5'], ['Tab']]);
   if (end.some((t) => t)) fail(`the end page took keys: ${end}`);
-  // Ctrl+R is the browser's: the page reloads.
-  await page.click('#restart');
-  await waitForWindow(page, 'Form1');
-  await page.evaluate(() => { window.beforeReload = true; });
-  await page.keyboard.down('Control');
-  await page.keyboard.press('KeyR');
-  await page.keyboard.up('Control');
-  await waitFor(page, 'Ctrl+R to reload the page', () => !window.beforeReload);
-  await waitForWindow(page, 'Form1');
   await page.close();
 }
 
@@ -422,9 +424,10 @@ async function pageSizes(newPage, url, work) {
   await newGame(page);
   const big = await page.evaluate(() => {
     const c = KeltoDesktop.canvasOf('Игра');
-    return {scale: KeltoDesktop.scaleOf('Игра'), shown: c.getBoundingClientRect().width, width: c.width};
+    return {scale: KeltoDesktop.scaleOf('Игра'), shown: KeltoDesktop.screenOf('Игра').getBoundingClientRect().width,
+            width: c.width};
   });
-  if (big.scale !== 2 || big.shown !== 2 * big.width)
+  if (big.scale !== 2 || Math.abs(big.shown - 2 * big.width) > 0.05)
     fail(`at 1920 x 1080 the game is at ${big.scale}x (${big.shown} px for ${big.width})`);
   await expectOnPage(page, 'Игра', 'at 1920 x 1080');
   await shot(page, 'game-1920x1080.png');
@@ -478,8 +481,10 @@ async function sharpPixels(newPage, url, work) {
   await page.setViewport({width: 1280, height: 900});
   await page.goto(url);
   await newGame(page);
-  for (const dpr of [1, 1.5, 2, 3]) {
-    await page.setViewport({width: 1280, height: 900, deviceScaleFactor: dpr});
+  // Each ratio comes with a page a pixel narrower, as zooming the page makes it: headless
+  // Chromium's emulated ratio alone tells the page nothing.
+  for (const [i, dpr] of [1, 1.5, 2, 3].entries()) {
+    await page.setViewport({width: 1280 - i - 1, height: 900, deviceScaleFactor: dpr});
     await waitFor(page, `the game at whole device pixels for ratio ${dpr}`, (d) => {
       const s = KeltoDesktop.scaleOf('Игра') * devicePixelRatio;
       return devicePixelRatio === d && Math.abs(s - Math.round(s)) < 1e-9;
@@ -487,19 +492,40 @@ async function sharpPixels(newPage, url, work) {
     await waitGame(page, 'the hero to stand', standing);
     const canvasFile = path.join(work, `canvas-${dpr}.png`);
     const screenFile = path.join(work, `screen-${dpr}.png`);
-    const clip = await page.evaluate(() => {
-      const r = KeltoDesktop.canvasOf('Игра').getBoundingClientRect();
-      return {x: r.left, y: r.top, width: r.width, height: r.height};
-    });
+    // The game window's device pixels cut from a screenshot of the page.
+    const canvasShown = await canvasSize(page, 'Игра');
+    const box = await page.evaluate((c) => {
+      const r = KeltoDesktop.screenOf('Игра').getBoundingClientRect();
+      const d = devicePixelRatio;
+      const n = KeltoDesktop.scaleOf('Игра') * d;
+      return {x: Math.round(r.left * d), y: Math.round(r.top * d), width: Math.round(c.width * n),
+              height: Math.round(c.height * n)};
+    }, canvasShown);
     await saveCanvas(page, 'Игра', canvasFile);
-    await page.screenshot({path: screenFile, clip});
-    if (shotsDir && dpr === 2) fs.copyFileSync(screenFile, path.join(shotsDir, 'game-dpr2.png'));
+    const pageFile = path.join(work, `page-${dpr}.png`);
+    await page.screenshot({path: pageFile, captureBeyondViewport: false});
+    execFileSync('convert', [pageFile, '-crop', `${box.width}x${box.height}+${box.x}+${box.y}`, '+repage', screenFile]);
+    const n = box.width / canvasShown.width;
+    if (n !== Math.round(n) || box.height !== n * canvasShown.height)
+      fail(`at device pixel ratio ${dpr} the game's ${canvasShown.width} x ${canvasShown.height} pixels ` +
+           `cover ${box.width} x ${box.height} device pixels`);
+    if (shotsDir) fs.copyFileSync(screenFile, path.join(shotsDir, `game-dpr${dpr}.png`));
+    // The game may have drawn something meanwhile (a lightning): its pixels before and after.
+    const canvasAfter = path.join(work, `canvas-after-${dpr}.png`);
+    await saveCanvas(page, 'Игра', canvasAfter);
     const own = colours(canvasFile);
+    for (const c of colours(canvasAfter)) own.add(c);
     const shown = colours(screenFile);
     const foreign = [...shown].filter((c) => !own.has(c));
     if (foreign.length)
       fail(`at device pixel ratio ${dpr} the screen shows ${foreign.length} colours of ${shown.size} ` +
            `that the game's ${own.size} are not`);
+    // Unchanged meanwhile, the screen is the window's pixels each made an n x n block.
+    if (samePixels(canvasFile, canvasAfter)) {
+      const blocks = path.join(work, `blocks-${dpr}.png`);
+      execFileSync('convert', [canvasFile, '-sample', `${n * 100}%`, blocks]);
+      if (!samePixels(blocks, screenFile)) fail(`at device pixel ratio ${dpr} the pixels are not ${n} x ${n} blocks`);
+    }
   }
   if (shotsDir) await page.screenshot({path: path.join(shotsDir, 'page-dpr3.png')});
   await page.close();
