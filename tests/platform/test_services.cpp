@@ -1,8 +1,11 @@
 // Random numbers, files, and pictures and sounds recognised by their content.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -75,7 +78,8 @@ TEST_F(TempFolder, FileLookupFindsOnlyNormalFiles) {
 // The names in a folder, sorted.
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -127,13 +131,20 @@ TEST_P(TwoWriters, EachSucceedsAndTheFileAlwaysHoldsOneWholeContent) {
     ASSERT_TRUE(WriteFileReplacing(file, first));
     std::atomic<int> failures{0}, running{2};
     std::vector<std::thread> threads;
+#ifdef _WIN32
+    // There is no fork() to make a second copy of the program: two threads stand for it.
+    if (processes) GTEST_SKIP() << "needs fork()";
+    using pid_t = int;
+#endif
     std::vector<pid_t> children;
     for (const std::string* content : {&first, &second}) {
         if (processes) {
+#ifndef _WIN32
             const pid_t pid = ::fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) ::_exit(Write(file, *content) == 0 ? 0 : 1);
             children.push_back(pid);
+#endif
         } else {
             threads.emplace_back([&, content] {
                 failures += Write(file, *content);
@@ -143,6 +154,7 @@ TEST_P(TwoWriters, EachSucceedsAndTheFileAlwaysHoldsOneWholeContent) {
     }
     auto writing = [&] {
         if (!processes) return running > 0;
+#ifndef _WIN32
         for (pid_t& pid : children) {
             int status = 0;
             if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
@@ -150,6 +162,7 @@ TEST_P(TwoWriters, EachSucceedsAndTheFileAlwaysHoldsOneWholeContent) {
                 pid = 0;
             }
         }
+#endif
         return std::any_of(children.begin(), children.end(), [](pid_t p) { return p > 0; });
     };
     int reads = 0, odd = 0;
