@@ -17,6 +17,9 @@ enable_language(RC)
 # <windows.h> (included only by the Windows backends' own files) without its min/max macros and
 # rarely used parts.
 add_compile_definitions(SDL_MAIN_HANDLED NOMINMAX WIN32_LEAN_AND_MEAN)
+# GCC 12 at -O3 warns of an overlapping copy inside std::string's insert that cannot happen (its
+# bug 105329); the native build at -O2 does not see it.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
 
 # The DLLs a program of the build needs, copied beside it: the libraries' from the cache, the
 # compiler's runtime from the toolchain.

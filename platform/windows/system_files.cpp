@@ -137,9 +137,19 @@ bool Close(NewFile& file) {
 
 bool ReplaceWith(const NewFile& file, const std::string& path) {
     // Replaces an existing file in one step (rename() would refuse), and returns only once the
-    // new name is on disk.
-    return MoveFileExW(WidePath(file.path).c_str(), WidePath(path).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    // new name is on disk. While another program has the old file open (reading it, or a
+    // virus scanner looking at it) Windows refuses for a moment: tried again for a while.
+    constexpr int kAttempts = 100;
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(WidePath(file.path).c_str(), WidePath(path).c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if (attempt + 1 == kAttempts ||
+            (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            return false;
+        Sleep(1);
+    }
 }
 
 void Remove(const std::string& path) {
