@@ -105,6 +105,10 @@ LiveBackend::LiveBackend() {
     // A click on a window that is not active yet counts, as on the classic desktop: SDL would
     // drop a press that comes with the window manager's focus change.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A message box raised over the game takes the focus too, as a modal box does: Windows
+    // would otherwise only flash it in the taskbar (other systems leave this to the window
+    // manager and ignore the hint).
+    SDL_SetHint(SDL_HINT_FORCE_RAISEWINDOW, "1");
     process::Prepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, SDL_GetError(), nullptr);
