@@ -7,7 +7,9 @@
 //              into a player's own prefix); the save file is Data/Kelto.sav;
 //   installed  the program in PREFIX/games and the data, read-only, in
 //              PREFIX/share/games/kelto/Data; the save file is kelto/Kelto.sav in the user's data
-//              folder ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share).
+//              folder ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share); on
+//              Windows Kelto\Kelto.sav in the user's roaming application data (%APPDATA%).
+// Paths are UTF-8 with '/' between folders on every system.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,8 @@ Layout CurrentLayout();
 // The data folder of the current layout, + "/" + name.
 std::string DataPath(std::string_view name);
 // The one save file. Empty in the installed layout when the user has no data folder (no usable
-// XDG_DATA_HOME and no HOME): nothing can be saved and no save is found.
+// XDG_DATA_HOME and no HOME; no application data on Windows): nothing can be saved and no save
+// is found.
 std::string SavePath();
 // Keeps the save file in `folder` instead of the layout's place (the web page's own storage);
 // an empty folder goes back to the layout's place.

@@ -9,8 +9,8 @@
 #
 #   live.sh ZIP SETUP XPROBE
 #
-# KELTO_LIVE_SHOTS: a folder for screenshots of the main menu, the About window, the game with the
-# bar open and its Yes/No box (and of the screen when a step fails).
+# KELTO_LIVE_SHOTS: a folder for screenshots of the main menu, the About window, the screen with
+# the game's bar open and its Yes/No box, the box alone (and of the screen when a step fails).
 set -euo pipefail
 zip=$(realpath "$1") setup=$(realpath "$2") probe=$(realpath "$3")
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -40,6 +40,10 @@ fail() {
 }
 shot() {  # WINDOW NAME
   [ -z "$shots" ] || import -window "$1" -frame "$shots/$2.png"
+}
+# The whole screen: a box with the window behind it.
+shot_screen() {  # NAME
+  [ -z "$shots" ] || import -window root "$shots/$1.png"
 }
 
 source "$root/tests/live/desktop.sh"
@@ -150,7 +154,7 @@ echo "zip: F8 loaded the place $first"
 # The bar, and its Yes/No box.
 press "$game" space
 box=$(click_for "Точно?" "$game" 74 414)
-shot "$game" game-bar
+shot_screen game-bar-and-box
 shot "$box" yes-no-box
 click_until_gone "Точно?" "$box" $(box_button "$box" 1 2)
 alive "the Yes/No box"
