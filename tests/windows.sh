@@ -16,6 +16,7 @@ mapfile -t packages < <(packaging/windows/build.sh "$build" | tail -n 2)
 export WINEPREFIX=$build/wine WINEDEBUG=-all
 trap 'wineserver -k 2> /dev/null || true' EXIT
 packaging/windows/wine.sh "$WINEPREFIX" cmd /c exit
+wineserver -w
 wineserver -p
 ctest --test-dir "$build" --output-on-failure -j "${KELTO_JOBS:-2}"
 wineserver -k 2> /dev/null || true

@@ -4,7 +4,8 @@
 #   BUILD/kelto-VERSION-win64-setup.exe  installer: Program Files, Start menu, uninstaller; the
 #                                        save is %APPDATA%\Kelto\Kelto.sav
 # BUILD is build-win (or $1). Installs what it needs; the libraries come from build-deps.sh's
-# cache. Prints the two packages' paths on its last two lines.
+# cache. Prints the two packages' paths on its last two lines (on standard output; everything
+# else goes to standard error).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "${1:-$root/build-win}")
@@ -16,7 +17,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine.sh;$build/wine" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST > "$build.configure.log" \
   || { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" -j "${KELTO_JOBS:-2}"
+cmake --build "$build" -j "${KELTO_JOBS:-2}" >&2
 
 version=$(sed -n '1s/^kelto (\([0-9.]*\)-.*/\1/p' "$root/packaging/changelog")
 strip=x86_64-w64-mingw32-strip
