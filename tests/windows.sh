@@ -15,9 +15,12 @@ mapfile -t packages < <(packaging/windows/build.sh "$build" | tail -n 2)
 # ended at the end whatever happens.
 export WINEPREFIX=$build/wine WINEDEBUG=-all
 trap 'wineserver -k 2> /dev/null || true' EXIT
-packaging/windows/wine.sh "$WINEPREFIX" cmd /c exit
+packaging/windows/wine.sh "$WINEPREFIX" cmd /c exit > /dev/null 2>&1
 wineserver -w
 wineserver -p
+# Wine's own services start with the first program and stay while the server does: started here,
+# they hold no test's output open (ctest would wait for it to close).
+packaging/windows/wine.sh "$WINEPREFIX" cmd /c exit > /dev/null 2>&1
 ctest --test-dir "$build" --output-on-failure -j "${KELTO_JOBS:-2}"
 wineserver -k 2> /dev/null || true
 
