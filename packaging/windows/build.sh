@@ -16,7 +16,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/toolchain.cmake" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine.sh;$build/wine" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST > "$build.configure.log" \
-  || { cat "$build.configure.log"; exit 1; }
+  || { cat "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" -j "${KELTO_JOBS:-2}" >&2
 
 version=$(sed -n '1s/^kelto (\([0-9.]*\)-.*/\1/p' "$root/packaging/changelog")
