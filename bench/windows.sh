@@ -34,7 +34,7 @@ pid=$!
 menu=$("$probe" window "Келто-PC v1.00" 60) || fail "no main menu"
 game=$(click_for "Келто" "$menu" 172 143)
 "$probe" focused "$game" 5 || fail "the game window never got the focus"
-server=$(pgrep -n -x wineserver)
+server=$(pgrep -n -x wineserver64 || pgrep -n -x wineserver)
 # CPU time in clock ticks of the program and the Wine server.
 ticks() { awk '{ s += $14 + $15 } END { print s }' "/proc/$pid/stat" "/proc/$server/stat"; }
 percent() {  # SECONDS COMMAND...: the share of one core while the command runs
