@@ -12,11 +12,12 @@ build=$(realpath -m "${1:-$root/build-win}")
 here=$root/packaging/windows
 prefix=$("$here/build-deps.sh" | tail -n 1)
 
+mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/toolchain.cmake" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine.sh;$build/wine" \
-  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST > "$build.configure.log" \
-  || { cat "$build.configure.log" >&2; exit 1; }
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST > "$build/configure.log" \
+  || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "${KELTO_JOBS:-2}" >&2
 
 version=$(sed -n '1s/^kelto (\([0-9.]*\)-.*/\1/p' "$root/packaging/changelog")
