@@ -7,7 +7,9 @@
 //              into a player's own prefix); the save file is Data/Kelto.sav;
 //   installed  the program in PREFIX/games and the data, read-only, in
 //              PREFIX/share/games/kelto/Data; the save file is kelto/Kelto.sav in the user's data
-//              folder ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share).
+//              folder ($XDG_DATA_HOME when it is an absolute path, else ~/.local/share); on
+//              Windows Kelto\Kelto.sav in the user's roaming application data (%APPDATA%).
+// Paths are UTF-8 with '/' between folders on every system.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,8 @@ Layout CurrentLayout();
 // The data folder of the current layout, + "/" + name.
 std::string DataPath(std::string_view name);
 // The one save file. Empty in the installed layout when the user has no data folder (no usable
-// XDG_DATA_HOME and no HOME): nothing can be saved and no save is found.
+// XDG_DATA_HOME and no HOME; no application data on Windows): nothing can be saved and no save
+// is found.
 std::string SavePath();
 // Keeps the save file in `folder` instead of the layout's place (the web page's own storage);
 // an empty folder goes back to the layout's place.
@@ -55,6 +58,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 // left as it was, no temporary file stays behind and false is returned. When several writers race,
 // the last rename wins and the file holds one whole content.
 bool WriteFileReplacing(const std::string& path, std::string_view content);
+
+// Standard output and error carry the bytes as they are written, on every system: no "\n"
+// becomes "\r\n" on the way (the replay tool's output is the same everywhere).
+void KeepStandardStreamsBinary();
 
 // Test-only switch to make WriteFileReplacing fail at a chosen step.
 enum class WriteFault { None, AtCreate, AfterPartialWrite, AtRename };
