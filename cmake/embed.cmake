@@ -19,7 +19,12 @@ endfunction()
 function(kelto_embed target)
   set(asm "${CMAKE_CURRENT_BINARY_DIR}/${target}_data.S")
   set(index "${CMAKE_CURRENT_BINARY_DIR}/${target}_index.cpp")
-  set(asm_text ".section .note.GNU-stack,\"\",@progbits\n.section .rodata\n")
+  # On ELF systems the note keeps the stack not executable; other object formats have no such
+  # section (mingw's assembler refuses it).
+  set(asm_text ".section .rodata\n")
+  if(NOT WIN32 AND NOT APPLE)
+    set(asm_text ".section .note.GNU-stack,\"\",@progbits\n${asm_text}")
+  endif()
   set(decls "")
   set(rows "")
   set(i 0)

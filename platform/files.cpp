@@ -1,30 +1,17 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/changes.h"
+#include "platform/system_files.h"
 
 namespace kelto {
 namespace {
 
-std::string DetectProgramFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return ".";
-    auto folder = exe.parent_path().string();
-    return folder.empty() ? "/" : folder;
-}
-
 std::string& Folder() {
-    static std::string folder = DetectProgramFolder();
+    static std::string folder = system_files::DetectProgramFolder();
     return folder;
 }
 
@@ -32,8 +19,7 @@ WriteFault g_fault = WriteFault::None;
 
 bool IsFolder(const std::string& path) {
     changes::NoteOutsideRead();
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return system_files::IsFolder(path);
 }
 
 std::string Join(const std::string& folder, std::string_view name) {
@@ -44,27 +30,17 @@ std::string PortableDataFolder() {
     return Join(ProgramFolder(), "Data");
 }
 
+// PROGRAM/../share/games/kelto/Data, written out ('/'-separated on every system).
 std::string InstalledDataFolder() {
-    const auto folder = std::filesystem::path(ProgramFolder()) / "../share/games/kelto/Data";
-    return folder.lexically_normal().string();
+    const std::string& program = ProgramFolder();
+    const auto folder = std::filesystem::path(std::u8string(program.begin(), program.end())) /
+                        u8"../share/games/kelto/Data";
+    const std::u8string normal = folder.lexically_normal().generic_u8string();
+    return std::string(normal.begin(), normal.end());
 }
 
 std::string DataFolder() {
     return CurrentLayout() == Layout::Installed ? InstalledDataFolder() : PortableDataFolder();
-}
-
-// An environment variable that names an absolute folder, or nothing.
-std::optional<std::string> AbsoluteFolderVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/') return std::nullopt;
-    return std::string(value);
-}
-
-// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share; nothing without either.
-std::optional<std::string> UserDataFolder() {
-    if (auto xdg = AbsoluteFolderVariable("XDG_DATA_HOME")) return xdg;
-    if (auto home = AbsoluteFolderVariable("HOME")) return Join(*home, ".local/share");
-    return std::nullopt;
 }
 
 bool MakeFolders(const std::string& folder) {
@@ -73,7 +49,7 @@ bool MakeFolders(const std::string& folder) {
     const size_t slash = folder.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
         return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(folder));
+    return system_files::MakeFolder(folder);
 }
 
 // The folder of a path ("." for a bare name).
@@ -81,24 +57,6 @@ std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Flushes a folder's entries (a rename in it) to disk, as far as the folder lets itself be
-// opened and the file system can sync a folder.
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -137,8 +95,8 @@ std::string SavePath() {
     static constexpr std::string_view kSaveFile = "Kelto.sav";
     if (!SaveFolderOverride().empty()) return Join(SaveFolderOverride(), kSaveFile);
     if (CurrentLayout() == Layout::Portable) return DataPath(kSaveFile);
-    auto folder = UserDataFolder();
-    return folder ? Join(Join(*folder, "kelto"), kSaveFile) : std::string();
+    auto folder = system_files::UserSaveFolder();
+    return folder ? Join(*folder, kSaveFile) : std::string();
 }
 
 std::string ShownPath(const std::string& path) {
@@ -155,21 +113,18 @@ bool MakeFolderFor(const std::string& path) {
 
 bool FileExists(const std::string& path) {
     changes::NoteOutsideRead();
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return system_files::NormalFileSize(path).has_value();
 }
 
 std::optional<std::string> ReadFile(const std::string& path, size_t limit) {
     changes::NoteOutsideRead();
-    struct stat st;
     // A file known to be over the limit is refused before a byte of it is read.
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) > limit)
-        return std::nullopt;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    const std::optional<uint64_t> size = system_files::NormalFileSize(path);
+    if (!size || *size > limit) return std::nullopt;
+    FILE* f = system_files::OpenForReading(path);
     if (!f) return std::nullopt;
     std::string data;
-    data.reserve(static_cast<size_t>(st.st_size));
+    data.reserve(static_cast<size_t>(*size));
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
@@ -201,29 +156,25 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 bool WriteFileReplacing(const std::string& path, std::string_view content) {
     changes::Note();
-    // A name of its own: mkstemp fills in the X's and creates the file, never reusing one.
-    std::string temp = path + ".XXXXXX";
-    int fd = g_fault == WriteFault::AtCreate ? (errno = ENOSPC, -1) : ::mkstemp(temp.data());
-    if (fd < 0) return false;
+    std::optional<system_files::NewFile> file;
+    if (g_fault != WriteFault::AtCreate) file = system_files::CreateBeside(path);
+    if (!file) return false;
     bool ok;
     if (g_fault == WriteFault::AfterPartialWrite) {
-        WriteAll(fd, content.substr(0, content.size() / 2));
+        system_files::WriteAll(*file, content.substr(0, content.size() / 2));
         ok = false;
     } else {
-        // mkstemp makes the file for its owner alone; a save is readable like any other file.
-        ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+        ok = system_files::WriteAll(*file, content) && system_files::FlushToDisk(*file);
     }
-    ok = (::close(fd) == 0) && ok;
+    ok = system_files::Close(*file) && ok;
     if (ok && g_fault == WriteFault::AtRename) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The new name lasts through a crash only once the folder is on disk too. The new file is in
-    // place by now: a folder that cannot be flushed is no reason to report the save as failed.
-    SyncFolder(FolderOf(path));
-    return true;
+    if (ok) ok = system_files::ReplaceWith(*file, path);
+    if (!ok) system_files::Remove(file->path);
+    return ok;
+}
+
+void KeepStandardStreamsBinary() {
+    system_files::KeepStandardStreamsBinary();
 }
 
 void InjectWriteFault(WriteFault fault) {

@@ -56,6 +56,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 // the last rename wins and the file holds one whole content.
 bool WriteFileReplacing(const std::string& path, std::string_view content);
 
+// Standard output and error carry the bytes as they are written, on every system: no "\n"
+// becomes "\r\n" on the way (the replay tool's output is the same everywhere).
+void KeepStandardStreamsBinary();
+
 // Test-only switch to make WriteFileReplacing fail at a chosen step.
 enum class WriteFault { None, AtCreate, AfterPartialWrite, AtRename };
 void InjectWriteFault(WriteFault fault);

@@ -35,22 +35,6 @@ int DateTime::weekday() const {
     return static_cast<int>(weekday_indexed{std::chrono::weekday{d}, 1}.weekday().c_encoding()) + 1;
 }
 
-DateTime SystemLocalTime() {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local;
-    localtime_r(&ts.tv_sec, &local);
-    DateTime t;
-    t.year = local.tm_year + 1900;
-    t.month = local.tm_mon + 1;
-    t.day = local.tm_mday;
-    t.hour = local.tm_hour;
-    t.minute = local.tm_min;
-    t.second = local.tm_sec;
-    t.millis = ts.tv_nsec / 1e6;
-    return t;
-}
-
 void changes::NoteReadDuringTick(const Touchable* owner) {
     if (reads->empty() || reads->back() != owner) reads->push_back(owner);
 }

@@ -4,6 +4,9 @@
 #
 #   run_replay.sh KELTO_REPLAY SCRIPT [--update]
 #
+# KELTO_REPLAY_EMULATOR, when set, runs the replay tool (a program built for another system, as
+# "wine").
+#
 # Header lines of the script choose the folder:
 #   # fixture: NAME     copy tests/fixtures/NAME/ over the shipped Data/ (default: Data/ alone)
 #   # setup: COMMAND    a shell command run in the program folder before the replay
@@ -31,7 +34,7 @@ fi
 # Every repaint is also checked against the whole window drawn afresh.
 export KELTO_CHECK_REPAINT=1
 envs=$(sed -n 's/^# env: *//p' "$script")
-(cd "$work" && env $envs "$replay" --folder "$work" "$script") > "$work/.actual" 2>&1
+(cd "$work" && env $envs ${KELTO_REPLAY_EMULATOR:-} "$replay" --folder "$work" "$script") > "$work/.actual" 2>&1
 echo "exit $?" >> "$work/.actual"
 
 if [ "${3:-}" = "--update" ]; then

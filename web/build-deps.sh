@@ -10,9 +10,9 @@ jobs=${KELTO_JOBS:-2}
 # Raised whenever the way the libraries are built changes.
 recipe=1
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo=sudo
+here=$(cd "$(dirname "$0")" && pwd)
 log() { echo "build-deps: $*" >&2; }
+. "$here/../packaging/debian-sources.sh"
 
 # Node may come from another archive under another package name.
 skip=""
@@ -22,22 +22,8 @@ KELTO_PACKAGES_SKIP=$skip "$(dirname "$0")/../packaging/packages.sh" install web
 # Debian's source package of each library, with the binary package whose version names it.
 sources=(libsdl2:libsdl2-dev libsdl2-image:libsdl2-image-dev freetype:libfreetype-dev
          harfbuzz:libharfbuzz-dev libsdl2-ttf:libsdl2-ttf-dev libsdl2-mixer:libsdl2-mixer-dev)
-candidate() { apt-cache policy "$1" | sed -n 's/^ *Candidate: //p'; }
-key="r${recipe}-emscripten-$(candidate emscripten)"
-for s in "${sources[@]}"; do
-  v=$(candidate "${s#*:}")
-  [ -n "$v" ] && [ "$v" != "(none)" ] || { log "no version known for ${s#*:}"; exit 1; }
-  key+="_${s%%:*}-${v}"
-done
-key=$(echo "$key" | tr -c 'A-Za-z0-9._+\n-' '_')
-
-if [ -n "${KELTO_WEB_CACHE:-}" ]; then
-  base=$KELTO_WEB_CACHE
-elif [ -w /var/cache ]; then
-  base=/var/cache/kelto-web
-else
-  base=${XDG_CACHE_HOME:-$HOME/.cache}/kelto-web
-fi
+key=$(deps_key "r${recipe}-emscripten-$(candidate emscripten)" "${sources[@]}")
+base=$(deps_cache_base kelto-web KELTO_WEB_CACHE)
 prefix=$base/$key
 mkdir -p "$base"
 
@@ -57,36 +43,11 @@ work=$base/work-$key
 rm -rf "$work"
 mkdir -p "$work" "$prefix"
 
-# Source lines for Debian's archive, from the binary lines configured here.
-enable_sources() {
-  apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:' && return 0
-  local list=/etc/apt/sources.list.d/kelto-deb-src.sources
-  log "enabling Debian's source archive in $list"
-  {
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ "$f" = "$list" ] && continue
-      awk 'BEGIN { RS = ""; ORS = "\n\n" }
-           /deb\.debian\.org/ && /Types:[^\n]*deb/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f"
-    done
-    if [ -f /etc/apt/sources.list ]; then
-      sed -n 's/^deb \(.*deb\.debian\.org.*\)$/Types: deb-src\nURIs-Line: \1\n/p' /etc/apt/sources.list \
-        | awk '/^URIs-Line:/ { n = split($0, a, " "); o = 2;
-                 if (a[2] ~ /^\[/) { while (a[o] !~ /\]$/) o++; o++ }
-                 print "URIs: " a[o]; print "Suites: " a[o + 1]; s = "";
-                 for (i = o + 2; i <= n; i++) s = s " " a[i]; print "Components:" s; next } { print }'
-    fi
-  } | $sudo tee "$list" > /dev/null
-  $sudo apt-get update >&2
-}
 enable_sources
 
 export NODE_PATH=/usr/share/nodejs
 cd "$work"
-for s in "${sources[@]}"; do
-  log "fetching ${s%%:*} $(candidate "${s#*:}")"
-  (mkdir -p "${s%%:*}" && cd "${s%%:*}" && apt-get source -q --only-source "${s%%:*}=$(candidate "${s#*:}")" >&2)
-done
-srcdir() { find "$work/$1" -mindepth 1 -maxdepth 1 -type d | head -n1; }
+fetch_sources "${sources[@]}"
 
 build() {  # name, cmake options...
   local name=$1

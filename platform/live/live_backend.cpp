@@ -1,19 +1,13 @@
 #include "platform/live/live_backend.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
-#include <sstream>
 
+#include "platform/live/process.h"
 #include "platform/live/scale.h"
 #include "platform/live/x11.h"
 #include "platform/message_box.h"
@@ -51,54 +45,10 @@ int Unscaled(int v, int scale) {
     return v >= 0 ? v / scale : -((-v + scale - 1) / scale);
 }
 
-// Milliseconds since this process started, from the kernel's record of its start.
-double MsSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && rest >> field; ++i) {
-    }
-    std::ifstream up("/proc/uptime");
-    double uptime = 0;
-    up >> uptime;
-    const double start = std::atof(field.c_str()) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    return (uptime - start) * 1000;
-}
-
-// Terminate, interrupt and hang-up signals are written to a pipe, so that waiting for events
-// wakes up and the program ends between two events, never inside a handler (a save is never cut
-// off half-written).
-int g_signalPipe[2] = {-1, -1};
-
-// Set after the byte is written, so that the pipe is read only when a signal came.
-volatile std::sig_atomic_t g_signalled = 0;
-
 // The resolution of the desktop timer the game's motion was tuned on.
 constexpr double kSystemTickMs = 15.625;
 // How late a tick may come so that it shares a wake-up: half a system tick.
 constexpr double kTimerSlackMs = kSystemTickMs / 2;
-
-// Sleeps `ms` unless a terminate signal comes; input meanwhile waits.
-void SleepUnlessSignalled(double ms) {
-    pollfd signal{g_signalPipe[0], POLLIN, 0};
-    poll(&signal, 1, static_cast<int>(std::ceil(ms)));
-}
-
-void OnTerminationSignal(int signal) {
-    const unsigned char byte = static_cast<unsigned char>(signal);
-    [[maybe_unused]] ssize_t ignored = write(g_signalPipe[1], &byte, 1);
-    g_signalled = 1;  // after the byte: whoever sees the mark finds the byte
-}
-
-void CatchTerminationSignals() {
-    if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
-}
 
 int MouseButton(uint8_t sdlButton) {
     switch (sdlButton) {
@@ -155,14 +105,12 @@ LiveBackend::LiveBackend() {
     // A click on a window that is not active yet counts, as on the classic desktop: SDL would
     // drop a press that comes with the window manager's focus change.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The game reads no typed text, so the input method SDL opens needs no compose table; reading
-    // the system's (thousands of lines) took a tenth of the time to the first frame.
-    setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);
-    CatchTerminationSignals();
+    process::Prepare();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, SDL_GetError(), nullptr);
         std::exit(1);
     }
+    process::WatchSession();
     start_ = SDL_GetPerformanceCounter();
     forcedScale_ = ParseScaleOverride(std::getenv("KELTO_SCALE"));
     benchFirstFrame_ = std::getenv("KELTO_BENCH_EXIT_AFTER_FIRST_FRAME");
@@ -369,12 +317,8 @@ void LiveBackend::BenchFirstFrame() {
     // The start-up benchmark: the time from the start of the process (or from the instant in
     // seconds since the epoch that the variable holds) to the first frame on the screen.
     const double since = std::atof(benchFirstFrame_);
-    double ms = MsSinceProcessStart();
-    if (since > 1e9) {
-        timespec ts;
-        clock_gettime(CLOCK_REALTIME, &ts);
-        ms = (static_cast<double>(ts.tv_sec) - since + ts.tv_nsec / 1e9) * 1000;
-    }
+    double ms = process::MsSinceStart();
+    if (since > 1e9) ms = process::WallClockMs() - since * 1000;
     std::printf("first frame: %.1f ms\n", ms);
     std::fflush(stdout);
     std::_Exit(0);
@@ -417,12 +361,7 @@ void LiveBackend::ToggleFullscreen(Native& n) {
 }
 
 bool LiveBackend::TakeTermination() {
-    if (!g_signalled) return false;
-    g_signalled = 0;
-    unsigned char byte;
-    bool any = false;
-    while (g_signalPipe[0] >= 0 && read(g_signalPipe[0], &byte, 1) == 1) any = true;
-    return any;
+    return process::TakeEndRequest();
 }
 
 bool LiveBackend::PumpDue() {
@@ -452,7 +391,8 @@ bool LiveBackend::NextEvent(SDL_Event& e, std::optional<double> timeoutMs) {
     std::optional<int> ms;
     if (timeoutMs) ms = static_cast<int>(std::ceil(std::max(0.0, *timeoutMs)));
     SDL_Window* any = natives_.empty() ? nullptr : natives_.front().sdl;
-    const std::optional<bool> input = x11::WaitForInput(any, g_signalPipe[0], ms);
+    const std::optional<bool> input =
+        x11::WaitForInput(any, process::EndRequestDescriptor().value_or(-1), ms);
     waitsOnX11_ = input.has_value();
     if (!input) {
         // Not on X11: SDL's wait, short enough to notice a signal soon.
@@ -699,7 +639,7 @@ void LiveBackend::Run(Runtime& rt) {
         // SDL sets on the window for each) no longer wake the program between ticks. Input is
         // at most a system tick late then, and a key's effect shows only on a tick anyway.
         if (wait && *wait > 0 && *wait <= kSystemTickMs) {
-            SleepUnlessSignalled(*wait);
+            process::SleepUnlessEndRequested(*wait);
             wait = 0.0;
         }
         SDL_Event e;

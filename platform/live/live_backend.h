@@ -67,7 +67,7 @@ private:
     static bool IsFullscreenKey(const SDL_Event& e);
     void ToggleFullscreen(Native& n);
     // The next event, waiting at most timeoutMs (forever when empty); false when none came.
-    // A terminate, interrupt or hang-up signal sets terminated_ and wakes the wait.
+    // A request to end the program (a terminate signal, the end of the session) wakes the wait.
     bool NextEvent(SDL_Event& e, std::optional<double> timeoutMs);
     bool TakeTermination();
     // Game-controller events (hot-plug, buttons, the left stick) as key changes.

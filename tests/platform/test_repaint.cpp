@@ -209,7 +209,7 @@ TEST_F(RepaintTest, TheCheckEndsTheProgramOnAChangeThatWasNotMarked) {
     EXPECT_FALSE(w.dirty());
     EXPECT_DEATH(screen.Repaint(w),
                  "repaint check: window Scene differs from a whole repaint at pixel "
-                 "\\([0-9]+, [0-9]+\\)");
+                 "\\(10, 4\\): 000000 drawn, FF0000 expected");
 }
 
 TEST(CanvasLine, DrawnIntoAClipItPutsExactlyThePixelsOfTheWholeLineThere) {

@@ -8,6 +8,7 @@
 #include "platform/headless/session.h"
 #include "platform/render.h"
 #include "platform/runtime.h"
+#include "tests/support/scoped_env.h"
 
 namespace kelto {
 namespace {
@@ -226,7 +227,7 @@ TEST_F(RestingTest, ATickThatLooksOutsideTheProgramOrChangesAnythingNeverRests) 
 TEST(RestingCheck, ATickThatChangesWhatItCouldNotHaveSeenEndsTheProgramWithAMessage) {
     EXPECT_DEATH(
         {
-            setenv("KELTO_CHECK_RESTING", "1", 1);
+            ScopedEnv resting("KELTO_CHECK_RESTING", "1");
             std::ostringstream out;
             HeadlessSession session(out, nullptr);
             Runtime& runtime = session.runtime();

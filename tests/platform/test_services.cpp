@@ -1,11 +1,15 @@
 // Random numbers, files, and pictures and sounds recognised by their content.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,7 +60,7 @@ struct TempFolder : ::testing::Test {
         InjectWriteFault(WriteFault::None);
         fs::remove_all(dir);
     }
-    std::string path(const char* name) const { return (dir / name).string(); }
+    std::string path(const char* name) const { return (dir / name).generic_string(); }
 };
 
 TEST(TextFiles, LinesEndInCrLfOrLfAndALastLineWithoutAnEndCounts) {
@@ -75,7 +79,8 @@ TEST_F(TempFolder, FileLookupFindsOnlyNormalFiles) {
 // The names in a folder, sorted.
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -93,9 +98,11 @@ TEST_F(TempFolder, ReplacingWriteKeepsTheOldFileWhenAnyStepFails) {
     InjectWriteFault(WriteFault::None);
     EXPECT_TRUE(WriteFileReplacing(file, "new\r\n"));
     EXPECT_EQ(*ReadFile(file), "new\r\n");
+#ifndef _WIN32  // Windows files have no POSIX rights
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read);
+#endif
     EXPECT_FALSE(WriteFileReplacing(path("no-such-folder/x"), "x"));
     // Leftovers of an earlier, interrupted save are no obstacle: the new file gets its own name.
     fs::create_directory(path("Kelto.sav.new"));
@@ -127,13 +134,20 @@ TEST_P(TwoWriters, EachSucceedsAndTheFileAlwaysHoldsOneWholeContent) {
     ASSERT_TRUE(WriteFileReplacing(file, first));
     std::atomic<int> failures{0}, running{2};
     std::vector<std::thread> threads;
+#ifdef _WIN32
+    // There is no fork() to make a second copy of the program: two threads stand for it.
+    if (processes) GTEST_SKIP() << "needs fork()";
+    using pid_t = int;
+#endif
     std::vector<pid_t> children;
     for (const std::string* content : {&first, &second}) {
         if (processes) {
+#ifndef _WIN32
             const pid_t pid = ::fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) ::_exit(Write(file, *content) == 0 ? 0 : 1);
             children.push_back(pid);
+#endif
         } else {
             threads.emplace_back([&, content] {
                 failures += Write(file, *content);
@@ -143,6 +157,7 @@ TEST_P(TwoWriters, EachSucceedsAndTheFileAlwaysHoldsOneWholeContent) {
     }
     auto writing = [&] {
         if (!processes) return running > 0;
+#ifndef _WIN32
         for (pid_t& pid : children) {
             int status = 0;
             if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
@@ -150,6 +165,7 @@ TEST_P(TwoWriters, EachSucceedsAndTheFileAlwaysHoldsOneWholeContent) {
                 pid = 0;
             }
         }
+#endif
         return std::any_of(children.begin(), children.end(), [](pid_t p) { return p > 0; });
     };
     int reads = 0, odd = 0;
@@ -157,6 +173,11 @@ TEST_P(TwoWriters, EachSucceedsAndTheFileAlwaysHoldsOneWholeContent) {
         auto now = ReadFile(file);
         ++reads;
         if (!now || (*now != first && *now != second)) ++odd;
+#ifdef _WIN32
+        // Windows refuses to replace a file while it is open, and a save tries again only for a
+        // while: a reader that never lets go would fail every save. Loading lets go at once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
     }
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(failures, 0);
@@ -192,36 +213,41 @@ struct Layouts : TempFolder {
 };
 
 TEST_F(Layouts, DataBesideTheProgramIsPortableAndHoldsTheSave) {
-    ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").string());
-    SetProgramFolder(portable.string());
+    ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").generic_string());
+    SetProgramFolder(portable.generic_string());
     EXPECT_EQ(CurrentLayout(), Layout::Portable);
-    EXPECT_EQ(DataPath("Map.res"), (portable / "Data/Map.res").string());
-    EXPECT_EQ(SavePath(), (portable / "Data/Kelto.sav").string());
+    EXPECT_EQ(DataPath("Map.res"), (portable / "Data/Map.res").generic_string());
+    EXPECT_EQ(SavePath(), (portable / "Data/Kelto.sav").generic_string());
     EXPECT_EQ(ShownPath(DataPath("Map.res")), "Data/Map.res");
     // Without any data the layout stays portable, and the missing files are looked for there.
-    SetProgramFolder((dir / "empty").string());
+    SetProgramFolder((dir / "empty").generic_string());
     EXPECT_EQ(CurrentLayout(), Layout::Portable);
-    EXPECT_EQ(SavePath(), (dir / "empty/Data/Kelto.sav").string());
+    EXPECT_EQ(SavePath(), (dir / "empty/Data/Kelto.sav").generic_string());
     // A Data/ beside an installed program wins: the player's own copy.
     fs::create_directories(prefix / "games/Data");
-    SetProgramFolder((prefix / "games").string());
+    SetProgramFolder((prefix / "games").generic_string());
     EXPECT_EQ(CurrentLayout(), Layout::Portable);
-    EXPECT_EQ(SavePath(), (prefix / "games/Data/Kelto.sav").string());
+    EXPECT_EQ(SavePath(), (prefix / "games/Data/Kelto.sav").generic_string());
 }
 
 TEST_F(Layouts, InstalledReadsTheSharedDataAndSavesInTheUsersDataFolder) {
-    SetProgramFolder((prefix / "games").string());
+    SetProgramFolder((prefix / "games").generic_string());
     EXPECT_EQ(CurrentLayout(), Layout::Installed);
-    EXPECT_EQ(DataPath("Map.res"), (installedData / "Map.res").string());
+    EXPECT_EQ(DataPath("Map.res"), (installedData / "Map.res").generic_string());
     EXPECT_EQ(ShownPath(DataPath("Map.res")), "Data/Map.res");
-    const std::string home = (dir / "home").string();
+#ifdef _WIN32
+    // The user's roaming application data, wherever Windows keeps it.
+    EXPECT_TRUE(SavePath().ends_with("/AppData/Roaming/Kelto/Kelto.sav")) << SavePath();
+#else
+    const std::string home = (dir / "home").generic_string();
     struct Case {
         std::optional<std::string> xdg, home;
         std::string save;  // "" = nowhere
     };
     const Case cases[] = {
-        {(dir / "xdg").string(), home, (dir / "xdg/kelto/Kelto.sav").string()},
-        {(dir / "xdg").string(), std::nullopt, (dir / "xdg/kelto/Kelto.sav").string()},
+        {(dir / "xdg").generic_string(), home, (dir / "xdg/kelto/Kelto.sav").generic_string()},
+        {(dir / "xdg").generic_string(), std::nullopt,
+         (dir / "xdg/kelto/Kelto.sav").generic_string()},
         {std::nullopt, home, home + "/.local/share/kelto/Kelto.sav"},
         {"", home, home + "/.local/share/kelto/Kelto.sav"},
         {"relative/data", home, home + "/.local/share/kelto/Kelto.sav"},
@@ -235,12 +261,13 @@ TEST_F(Layouts, InstalledReadsTheSharedDataAndSavesInTheUsersDataFolder) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg), h("HOME", c.home);
         EXPECT_EQ(SavePath(), c.save);
     }
+#endif
 }
 
 TEST_F(Layouts, ASaveFolderOfItsOwnHoldsTheSaveInEitherLayoutUntilItIsCleared) {
     for (const fs::path& program : {dir / "portable", prefix / "games"}) {
-        SCOPED_TRACE(program.string());
-        SetProgramFolder(program.string());
+        SCOPED_TRACE(program.generic_string());
+        SetProgramFolder(program.generic_string());
         const std::string layoutSave = SavePath();
         const std::string data = DataPath("Map.res");
         SetSaveFolder("/save");
@@ -256,7 +283,9 @@ TEST_F(TempFolder, TheSaveFolderIsMadeWithItsParentsForTheUserAlone) {
     EXPECT_TRUE(MakeFolderFor(save.string()));
     for (const fs::path& f : {dir / "home", dir / "home/.local/share/kelto"}) {
         ASSERT_TRUE(fs::is_directory(f));
+#ifndef _WIN32  // a new folder there takes the rights of its parent, the user's own
         EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
     }
     EXPECT_TRUE(MakeFolderFor(save.string()));  // already there
     std::ofstream(path("file")) << "x";

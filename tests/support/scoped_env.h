@@ -18,10 +18,15 @@ public:
 
 private:
     void Set(const std::optional<std::string>& v) {
+#ifdef _WIN32
+        // An empty value removes the variable there: set and empty cannot be told apart.
+        ::_putenv_s(name_, v ? v->c_str() : "");
+#else
         if (v)
             ::setenv(name_, v->c_str(), 1);
         else
             ::unsetenv(name_);
+#endif
     }
     const char* name_;
     std::optional<std::string> old_;

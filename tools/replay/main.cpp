@@ -10,6 +10,7 @@
 #include "tools/replay/replay.h"
 
 int main(int argc, char** argv) {
+    kelto::KeepStandardStreamsBinary();
     std::vector<std::string> scripts;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
