@@ -95,11 +95,11 @@ void MessageBoxWindow::AddButton(const std::string& text, int answer, float left
     label.Alignment = Label::Align::Center;
     label.Caption = text;
     label.Move(0, 4 * kTwipsPerPixel, kButtonW, kButtonH);
-    if (answers_.empty()) MarkAsDefault(box, label);
+    AddFocusFrame(box, label, answers_.empty());
     answers_.push_back(answer);
 }
 
-void MessageBoxWindow::MarkAsDefault(PictureBox& button, Label& text) {
+void MessageBoxWindow::AddFocusFrame(PictureBox& button, Label& text, bool shown) {
     // The button Enter presses: a dark outline, and a focus frame inside it.
     Shape& outline = DefaultFrame.Add(&button);
     outline.Move(0, 0, kButtonW, kButtonH);
@@ -107,7 +107,10 @@ void MessageBoxWindow::MarkAsDefault(PictureBox& button, Label& text) {
     Shape& focus = DefaultFrame.Add(&button);
     focus.Move(kFocusInset, kFocusInset, kButtonW - 2 * kFocusInset, kButtonH - 2 * kFocusInset);
     focus.BorderColor = Rgb(96, 96, 96);
-    for (Shape* s : {&outline, &focus}) s->FillColor = kButtonFace;
+    for (Shape* s : {&outline, &focus}) {
+        s->FillColor = kButtonFace;
+        s->Visible = shown;
+    }
     SetDrawingOrder({&text, &focus, &outline});
 }
 
@@ -121,9 +124,22 @@ int MessageBoxWindow::AnswerFor(const Control* c) const {
 }
 
 int MessageBoxWindow::AnswerForKey(int keyCode) const {
-    if (keyCode == kKeyEnter) return answers_.front();
+    if (keyCode == kKeyEnter) return answers_[focused_];
     if (keyCode == kKeyEscape && answers_.size() == 1) return answers_.front();
     return 0;
+}
+
+bool MessageBoxWindow::MoveFocus(int keyCode) {
+    constexpr int kKeyTab = 9;
+    const bool next = keyCode == kKeyTab || keyCode == kKeyRight || keyCode == kKeyDown;
+    const bool back = keyCode == kKeyLeft || keyCode == kKeyUp;
+    const size_t count = answers_.size();
+    if ((!next && !back) || count < 2) return false;
+    focused_ = (focused_ + (next ? 1 : count - 1)) % count;
+    // Each button has its two frame shapes; only the focused button's are shown.
+    for (int i = 0; i < DefaultFrame.Count(); ++i)
+        DefaultFrame[i].Visible = static_cast<size_t>(i / 2) == focused_;
+    return true;
 }
 
 }  // namespace kelto

@@ -15,13 +15,17 @@ public:
     const std::vector<int>& answers() const { return answers_; }
     // The answer for a click on a control, or 0.
     int AnswerFor(const Control* c) const;
-    // The answer for a key, or 0: Enter gives the first button, Esc only a single one.
+    // The answer for a key, or 0: Enter gives the focused button (at first the first one), Esc
+    // only a single one.
     int AnswerForKey(int keyCode) const;
+    // Tab and the arrow keys move the focus to the next button (Left and Up to the one before);
+    // false for any other key, or with a single button.
+    bool MoveFocus(int keyCode);
 
 private:
     void AddIcon(int style);
     void AddButton(const std::string& text, int answer, float left, float top);
-    void MarkAsDefault(PictureBox& button, Label& text);
+    void AddFocusFrame(PictureBox& button, Label& text, bool shown);
 
     Label Prompt{*this, nullptr, "Prompt"};
     ControlArray<Shape> IconShape{*this, "IconShape"};
@@ -30,6 +34,7 @@ private:
     ControlArray<Label> ButtonText{*this, "ButtonText"};
     ControlArray<Shape> DefaultFrame{*this, "DefaultFrame"};
     std::vector<int> answers_;
+    size_t focused_ = 0;
 };
 
 }  // namespace kelto

@@ -79,11 +79,6 @@ var KeltoDesktop = (function () {
     if (Context) audio = new Context();
   }
 
-  function clientPoint(canvas, e) {
-    var r = canvas.getBoundingClientRect();
-    return [Math.floor(e.clientX - r.left), Math.floor(e.clientY - r.top)];
-  }
-
   function mouseButton(e) {
     return e.button === 2 ? 2 : e.button === 1 ? 4 : 1;
   }
@@ -96,7 +91,7 @@ var KeltoDesktop = (function () {
     canvas.addEventListener('pointerdown', function (e) {
       e.preventDefault();
       startAudio();
-      var p = clientPoint(canvas, e);
+      var p = windowPoint(canvas, e);
       if (boxId) {
         if (id === boxId) { Module._kelto_box_mouse(1, p[0], p[1]); wake(); }
         raise(boxId);
@@ -109,7 +104,7 @@ var KeltoDesktop = (function () {
       Module._kelto_mouse(id, 0, p[0], p[1], mouseButton(e));
     });
     canvas.addEventListener('pointerup', function (e) {
-      var p = clientPoint(canvas, e);
+      var p = windowPoint(canvas, e);
       if (boxId) {
         if (id === boxId) { Module._kelto_box_mouse(0, p[0], p[1]); wake(); }
         return;
@@ -120,7 +115,7 @@ var KeltoDesktop = (function () {
     canvas.addEventListener('pointermove', function (e) {
       if (boxId) return;
       if (captured !== null && captured !== id) return;
-      var p = clientPoint(canvas, e);
+      var p = windowPoint(canvas, e);
       Module._kelto_mouse(id, 2, p[0], p[1], heldButton(e));
     });
   }
@@ -131,39 +126,406 @@ var KeltoDesktop = (function () {
       startAudio();
       activate(id);
       var f = frames.get(id);
-      var x0 = e.clientX - f.frame.offsetLeft, y0 = e.clientY - f.frame.offsetTop;
+      var x0 = e.clientX - parseFloat(f.frame.style.left), y0 = e.clientY - parseFloat(f.frame.style.top);
       bar.setPointerCapture(e.pointerId);
       function move(m) {
-        f.frame.style.left = (m.clientX - x0) + 'px';
-        f.frame.style.top = Math.max(0, m.clientY - y0) + 'px';
+        f.moved = true;
+        moveFrame(f, m.clientX - x0, m.clientY - y0, pageArea());
       }
       function up() {
         bar.removeEventListener('pointermove', move);
         bar.removeEventListener('pointerup', up);
+        bar.removeEventListener('pointercancel', up);
       }
       bar.addEventListener('pointermove', move);
       bar.addEventListener('pointerup', up);
+      bar.addEventListener('pointercancel', up);
     });
   }
 
-  document.addEventListener('keydown', function (e) {
-    var vk = virtualKey(e.code);
-    if (!vk) return;
-    e.preventDefault();
-    startAudio();
+  // ---- Keys and focus ----
+  // The page takes only the keys the game uses, and only while one of its windows has the focus;
+  // everything else (the browser's shortcuts, F11, F12, Tab outside a box) stays the browser's.
+  var kGameKeys = [27, 32, 37, 38, 39, 116, 119];
+  var kBoxKeys = [9, 13, 27, 32, 37, 38, 39, 40];
+  var started = false;  // the program is running: its first window is open
+  var ended = false;
+  var holders = new Map();  // virtual key -> the set of sources holding it (the keyboard, fingers)
+
+  function ready() {
+    return started && !ended;
+  }
+
+  function windowHasFocus() {
+    var a = document.activeElement;
+    if (!a || a === document.body || a === document.documentElement) return true;
+    return !!(a.closest && a.closest('.frame'));
+  }
+
+  function takesKey(e, vk) {
+    if (!vk || !ready() || e.ctrlKey || e.altKey || e.metaKey) return false;
+    if (!windowHasFocus()) return false;
+    return (boxId ? kBoxKeys : kGameKeys).indexOf(vk) >= 0;
+  }
+
+  // Key-ups that come while a box waits reach the game once the box is answered.
+  var upsAfterBox = [];
+
+  function deliverKey(down, vk) {
     if (boxId) {
-      Module._kelto_box_key(vk);
-      wake();
+      if (down) {
+        Module._kelto_box_key(vk);
+        wake();
+      } else {
+        upsAfterBox.push(vk);
+      }
       return;
     }
-    if (frames.size) Module._kelto_activate(activeId());
-    Module._kelto_key(1, vk);
+    if (down && frames.size) Module._kelto_activate(activeId());
+    Module._kelto_key(down ? 1 : 0, vk);
+  }
+
+  // A key goes down (again, as a held key repeats) with each source that presses it and up when
+  // the last source holding it lets go.
+  function pressKey(vk, source) {
+    if (!ready()) return;
+    if (!holders.has(vk)) holders.set(vk, new Set());
+    holders.get(vk).add(source);
+    deliverKey(true, vk);
+  }
+
+  function releaseKey(vk, source) {
+    var set = holders.get(vk);
+    if (!set || !set.delete(source)) return;
+    if (set.size) return;
+    holders.delete(vk);
+    if (ready()) deliverKey(false, vk);
+  }
+
+  // Leaving the page lets go of every key, as the desktop does for a window losing the focus.
+  function keyUpsAfterBox() {
+    var ups = upsAfterBox;
+    upsAfterBox = [];
+    ups.forEach(function (vk) {
+      if (ready() && !boxId && !holders.has(vk)) Module._kelto_key(0, vk);
+    });
+  }
+
+  function releaseAllKeys() {
+    stopTouchRepeats();
+    var keys = Array.from(holders.keys());
+    holders.clear();
+    if (!ready()) return;
+    keys.forEach(function (vk) { deliverKey(false, vk); });
+  }
+
+  document.addEventListener('keydown', function (e) {
+    showTouchPad(false);
+    var vk = virtualKey(e.code);
+    if (!takesKey(e, vk)) return;
+    e.preventDefault();
+    startAudio();
+    pressKey(vk, 'keyboard');
   });
   document.addEventListener('keyup', function (e) {
     var vk = virtualKey(e.code);
-    if (!vk || boxId) return;
+    var set = holders.get(vk);
+    if (!set || !set.has('keyboard')) return;
     e.preventDefault();
-    Module._kelto_key(0, vk);
+    releaseKey(vk, 'keyboard');
+  });
+  window.addEventListener('blur', releaseAllKeys);
+  window.addEventListener('pagehide', releaseAllKeys);
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) releaseAllKeys();
+  });
+
+  // ---- Touch ----
+  // On a touch screen the seven keys are buttons beside the game window: holding one holds its
+  // key, with the repeats of a held key; two fingers hold two keys. The buttons go away when a
+  // key or a gamepad is used and come back with the next touch.
+  var kTouchKeys = [
+    {key: 37, text: '\u2190', label: 'Влево', group: 'move'},
+    {key: 39, text: '\u2192', label: 'Вправо', group: 'move'},
+    {key: 38, text: '\u2191', label: 'Прыжок', group: 'act'},
+    {key: 32, text: 'Меню', label: 'Меню (пробел)', group: 'act'},
+    {key: 116, text: 'F5', label: 'Сохранить игру (F5)', group: 'sys'},
+    {key: 119, text: 'F8', label: 'Загрузить игру (F8)', group: 'sys'},
+    {key: 27, text: 'Esc', label: 'Выход (Esc)', group: 'sys'}
+  ];
+  var kRepeatDelayMs = 500;  // a held key's first repeat, as the keyboard's
+  var kRepeatEveryMs = 33;   // and the next ones
+  var touchPad = null;
+  var touchShown = false;
+  var fingers = new Map();  // pointer id -> {button, key, repeat}
+
+  function fingerSource(pointerId) {
+    return 'finger ' + pointerId;
+  }
+
+  function fingerDown(button, vk, pointerId) {
+    fingerUp(pointerId);
+    var finger = {button: button, key: vk, repeat: null};
+    fingers.set(pointerId, finger);
+    button.classList.add('held');
+    pressKey(vk, fingerSource(pointerId));
+    function repeat() {
+      if (fingers.get(pointerId) !== finger) return;
+      pressKey(vk, fingerSource(pointerId));
+      finger.repeat = setTimeout(repeat, kRepeatEveryMs);
+    }
+    finger.repeat = setTimeout(repeat, kRepeatDelayMs);
+  }
+
+  function fingerUp(pointerId) {
+    var finger = fingers.get(pointerId);
+    if (!finger) return;
+    clearTimeout(finger.repeat);
+    fingers.delete(pointerId);
+    var still = false;
+    fingers.forEach(function (g) { if (g.button === finger.button) still = true; });
+    if (!still) finger.button.classList.remove('held');
+    releaseKey(finger.key, fingerSource(pointerId));
+  }
+
+  function stopTouchRepeats() {
+    fingers.forEach(function (finger) {
+      clearTimeout(finger.repeat);
+      finger.button.classList.remove('held');
+    });
+    fingers.clear();
+  }
+
+  function touchButton(k) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.tabIndex = -1;
+    b.dataset.key = k.key;
+    b.setAttribute('aria-label', k.label);
+    b.textContent = k.text;
+    b.addEventListener('pointerdown', function (e) {
+      e.preventDefault();
+      startAudio();
+      // A finger is captured by what it touched; let go, so that sliding off is seen.
+      if (b.hasPointerCapture(e.pointerId)) b.releasePointerCapture(e.pointerId);
+      fingerDown(b, k.key, e.pointerId);
+    });
+    ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
+      b.addEventListener(type, function (e) { fingerUp(e.pointerId); });
+    });
+    b.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    return b;
+  }
+
+  function makeTouchPad() {
+    touchPad = document.createElement('div');
+    touchPad.id = 'touchpad';
+    touchPad.setAttribute('role', 'group');
+    touchPad.setAttribute('aria-label', 'Клавиши игры');
+    ['sys', 'move', 'act'].forEach(function (name) {
+      var group = document.createElement('div');
+      group.className = 'pad ' + name;
+      kTouchKeys.forEach(function (k) { if (k.group === name) group.appendChild(touchButton(k)); });
+      touchPad.appendChild(group);
+    });
+    document.body.appendChild(touchPad);
+  }
+
+  function showTouchPad(on) {
+    if (on === touchShown) return;
+    if (on && !touchPad) makeTouchPad();
+    touchShown = on;
+    if (!on) stopTouchRepeats();
+    document.body.classList.toggle('touch', on);
+    layoutAll();
+  }
+
+  function touchScreen() {
+    return navigator.maxTouchPoints > 0 ||
+           (window.matchMedia && window.matchMedia('(any-pointer: coarse)').matches);
+  }
+
+  document.addEventListener('pointerdown', function (e) {
+    if (e.pointerType === 'touch') showTouchPad(true);
+  }, true);
+  window.addEventListener('gamepadconnected', function () { showTouchPad(false); });
+
+  // ---- Page layout ----
+  // Windows stay on the page: opened centred, dragged only within it, moved back in when it
+  // shrinks or turns. Each is shown at the largest whole number of device pixels per pixel that
+  // fits (nearest-neighbour, so sharp); one too big even at that is shrunk to fit as a whole.
+  var kMaxScale = 8;
+  var kPadGap = 4;  // between the touch buttons and the windows, CSS pixels
+
+  function pageArea() {
+    var w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
+    var portrait = h > w;
+    document.body.classList.toggle('portrait', portrait);
+    var area = {left: 0, top: 0, right: w, bottom: h};
+    if (!touchShown || !touchPad) return area;
+    touchPad.querySelectorAll('.pad').forEach(function (pad) {
+      var r = pad.getBoundingClientRect();
+      if (!r.width) return;
+      if (portrait) area.bottom = Math.min(area.bottom, r.top - kPadGap);
+      else if (r.left + r.width / 2 < w / 2) area.left = Math.max(area.left, r.right + kPadGap);
+      else area.right = Math.min(area.right, r.left - kPadGap);
+    });
+    return area;
+  }
+
+  // What the frame adds around the canvas: borders and the caption, CSS pixels.
+  function decorations(f) {
+    var fr = f.frame.getBoundingClientRect(), cr = f.canvas.getBoundingClientRect();
+    return {w: fr.width - cr.width, h: fr.height - cr.height};
+  }
+
+  // CSS pixels per window pixel; at most `limit`.
+  function scaleFor(f, area, limit) {
+    var dpr = window.devicePixelRatio || 1;
+    var deco = decorations(f);
+    var roomW = area.right - area.left - deco.w, roomH = area.bottom - area.top - deco.h;
+    var w = f.canvas.width, h = f.canvas.height;
+    var whole = Math.floor(Math.min(roomW * dpr / w, roomH * dpr / h, kMaxScale * Math.ceil(dpr)));
+    if (limit) whole = Math.min(whole, Math.round(limit * dpr));
+    if (whole >= 1) return whole / dpr;
+    return Math.max(0.1, Math.min(roomW / w, roomH / h));
+  }
+
+  function setScale(f, scale) {
+    var dpr = window.devicePixelRatio || 1;
+    f.scale = scale;
+    f.canvas.style.width = f.canvas.width * scale + 'px';
+    f.canvas.style.height = f.canvas.height * scale + 'px';
+    f.frame.classList.toggle('shrunk', scale * dpr < 1);
+  }
+
+  function clamp(v, lo, hi) {
+    return Math.max(lo, Math.min(v, hi));
+  }
+
+  // Puts the frame at (left, top) within the area, its canvas on whole device pixels.
+  function moveFrame(f, left, top, area) {
+    var r = f.frame.getBoundingClientRect();
+    left = clamp(left, area.left, Math.max(area.left, area.right - r.width));
+    top = clamp(top, area.top, Math.max(area.top, area.bottom - r.height));
+    var dpr = window.devicePixelRatio || 1;
+    var c = f.canvas.getBoundingClientRect();
+    var inX = c.left - r.left, inY = c.top - r.top;
+    left = Math.round((left + inX) * dpr) / dpr - inX;
+    top = Math.round((top + inY) * dpr) / dpr - inY;
+    f.frame.style.left = left + 'px';
+    f.frame.style.top = top + 'px';
+  }
+
+  function layoutFrame(f, area, limit) {
+    setScale(f, scaleFor(f, area, limit));
+    var r = f.frame.getBoundingClientRect();
+    if (f.moved) {
+      moveFrame(f, parseFloat(f.frame.style.left) || 0, parseFloat(f.frame.style.top) || 0, area);
+    } else {
+      moveFrame(f, area.left + (area.right - area.left - r.width) / 2,
+                area.top + (area.bottom - area.top - r.height) / 2, area);
+    }
+  }
+
+  // A box is shown no larger than the window it is over.
+  function layoutAll() {
+    var area = pageArea();
+    var under = 0, underZ = -1;
+    frames.forEach(function (f, id) {
+      if (id === boxId) return;
+      layoutFrame(f, area, 0);
+      if (+f.frame.style.zIndex > underZ) { underZ = +f.frame.style.zIndex; under = f.scale; }
+    });
+    var box = frames.get(boxId);
+    if (box) layoutFrame(box, area, under);
+  }
+
+  // The window pixel under a point of the page.
+  function windowPoint(canvas, e) {
+    var r = canvas.getBoundingClientRect();
+    var x = Math.floor((e.clientX - r.left) * canvas.width / r.width);
+    var y = Math.floor((e.clientY - r.top) * canvas.height / r.height);
+    return [clamp(x, 0, canvas.width - 1), clamp(y, 0, canvas.height - 1)];
+  }
+
+  var canvasSizes = typeof MutationObserver !== 'undefined' ? new MutationObserver(layoutAll) : null;
+  function watchLayout(f) {
+    if (canvasSizes) canvasSizes.observe(f.canvas, {attributes: true, attributeFilter: ['width', 'height']});
+  }
+
+  function watchDensity() {
+    if (!window.matchMedia) return;
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', function once() {
+      query.removeEventListener('change', once);
+      layoutAll();
+      watchDensity();
+    });
+  }
+  window.addEventListener('resize', layoutAll);
+  watchDensity();
+  if (touchScreen()) showTouchPad(true);
+
+  // ---- The save, one for all tabs ----
+  // The save folder is copied between the page's file system and IndexedDB one transfer at a
+  // time. A tab that stores a changed save tells the other tabs, which read it back at once (and
+  // again whenever they get the focus), so the last save made in any tab is the one loaded.
+  var kSaveFolder = '/save';
+  var transfers = Promise.resolve();
+  var storedSignature = null;  // the save folder as last stored or read back
+  var otherTabs = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel('kelto-save') : null;
+
+  function saveSignature() {
+    try {
+      return FS.readdir(kSaveFolder).filter(function (n) { return n !== '.' && n !== '..'; })
+          .map(function (n) {
+            var st = FS.stat(kSaveFolder + '/' + n);
+            return n + ':' + st.size + ':' + st.mtime.getTime();
+          }).join('|');
+    } catch (e) {
+      return '';
+    }
+  }
+
+  function transfer(fromStorage) {
+    transfers = transfers.then(function () {
+      // A save made here and not stored yet is not overwritten by an older one.
+      if (fromStorage && storedSignature !== null && saveSignature() !== storedSignature)
+        return false;
+      return new Promise(function (resolve) {
+        FS.syncfs(fromStorage, function (err) {
+          if (err) console.error(fromStorage ? 'kelto: the save folder could not be read'
+                                             : 'kelto: the save file could not be stored', err);
+          resolve(!err);
+        });
+      });
+    });
+    return transfers;
+  }
+
+  function storeSave() {
+    var signature = saveSignature();
+    transfer(false).then(function (ok) {
+      var changed = signature !== storedSignature;
+      storedSignature = signature;
+      document.body.dataset.saved = (+(document.body.dataset.saved || 0) + 1);
+      if (ok && changed && otherTabs) otherTabs.postMessage('saved');
+    });
+  }
+
+  function readSaveBack() {
+    if (!started || ended) return;
+    transfer(true).then(function (read) {
+      if (read) storedSignature = saveSignature();
+      document.body.dataset.readBack = (+(document.body.dataset.readBack || 0) + 1);
+    });
+  }
+
+  if (otherTabs) otherTabs.onmessage = readSaveBack;
+  window.addEventListener('focus', readSaveBack);
+  document.addEventListener('visibilitychange', function () {
+    if (!document.hidden) readSaveBack();
   });
 
   return {
@@ -209,12 +571,10 @@ var KeltoDesktop = (function () {
       canvas.tabIndex = 0;
       frame.appendChild(canvas);
       desktopDiv().appendChild(frame);
-      // Windows open centred on the page.
-      var page = desktopDiv().getBoundingClientRect();
-      frame.style.left = Math.max(0, Math.round((page.width - frame.offsetWidth) / 2)) + 'px';
-      frame.style.top = Math.max(0, Math.round((window.innerHeight - frame.offsetHeight) / 2)) + 'px';
+      started = true;
       frames.set(id, {frame: frame, canvas: canvas, title: title, iconCanvas: iconCanvas});
       attachMouse(id, canvas);
+      watchLayout(frames.get(id));
       if (modal) {
         boxId = id;
         if (!veil) {
@@ -225,6 +585,7 @@ var KeltoDesktop = (function () {
         veil.style.display = 'block';
       }
       raise(id);
+      layoutAll();
     },
     icon: function (id, pixels, width, height) {
       var f = frames.get(id);
@@ -283,6 +644,7 @@ var KeltoDesktop = (function () {
       if (id === boxId) {
         boxId = 0;
         if (veil) veil.style.display = 'none';
+        setTimeout(keyUpsAfterBox, 0);
       }
       var next = activeId();
       if (next) raise(next);
@@ -314,13 +676,10 @@ var KeltoDesktop = (function () {
         soundsStarted++;
       }, function () {});
     },
-    sync: function () {
-      FS.syncfs(false, function (err) {
-        if (err) console.error('kelto: the save file could not be stored', err);
-        document.body.dataset.saved = (+(document.body.dataset.saved || 0) + 1);
-      });
-    },
+    sync: storeSave,
     end: function () {
+      releaseAllKeys();
+      ended = true;
       frames.forEach(function (f) { f.frame.remove(); });
       frames.clear();
       var page = document.getElementById('ended');
@@ -343,8 +702,22 @@ var KeltoDesktop = (function () {
       frames.forEach(function (f) { if (f.frame.dataset.window === name) found = f.canvas; });
       return found;
     },
+    // Called straight, not through ccall: while a box waits, ccall would return a promise that
+    // settles only once the box is answered.
     state: function (name) {
-      return Module.ccall('kelto_state', 'string', ['string'], [name]);
+      var stack = stackSave();
+      var size = lengthBytesUTF8(name) + 1;
+      var text = stackAlloc(size);
+      stringToUTF8(name, text, size);
+      var line = UTF8ToString(Module._kelto_state(text));
+      stackRestore(stack);
+      return line;
+    },
+    touchShown: function () { return touchShown; },
+    scaleOf: function (name) {
+      var found = 0;
+      frames.forEach(function (f) { if (f.frame.dataset.window === name) found = f.scale; });
+      return found;
     }
   };
 })();

@@ -149,14 +149,18 @@ int WebBackend::ShowMessageBox(const std::string& prompt, int style, const std::
     boxAnswer_ = 0;
     boxPressed_ = false;
     // The handler that asked sleeps here; the page wakes it after each input for the box.
-    while (!boxAnswer_) kelto_js_wait_for_box();
+    while (!boxAnswer_) {
+        kelto_js_wait_for_box();
+        if (box.dirty()) Present(f);
+    }
     box_ = nullptr;
     WindowUnloaded(box);
     return boxAnswer_;
 }
 
 void WebBackend::BoxKey(int virtualKey) {
-    if (box_) boxAnswer_ = box_->AnswerForKey(virtualKey);
+    if (!box_ || box_->MoveFocus(virtualKey)) return;
+    boxAnswer_ = box_->AnswerForKey(virtualKey);
 }
 
 void WebBackend::BoxMouse(bool down, int x, int y) {

@@ -48,12 +48,22 @@ async function main() {
     defaultViewport: {width: 1280, height: 900},
   });
   try {
-    const page = await browser.newPage();
     const errors = [];
-    page.on('pageerror', (e) => errors.push(String(e)));
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-    await run(page, `http://127.0.0.1:${port}/`, work);
-    if (errors.length) fail('the page reported errors:\n' + errors.join('\n'));
+    const newPage = async () => {
+      const page = await browser.newPage();
+      page.on('pageerror', (e) => errors.push(String(e)));
+      page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      return page;
+    };
+    const url = `http://127.0.0.1:${port}/`;
+    const page = await newPage();
+    await run(page, url, work);
+    await page.close();
+    for (const scenario of [keysBeforeReady, browserKeys, keysLetGoOnBlur, pageSizes, sharpPixels,
+                            phone, oneSaveForAllTabs]) {
+      await scenario(newPage, url, work);
+      if (errors.length) fail(`${scenario.name}: the page reported errors:\n` + errors.join('\n'));
+    }
   } finally {
     await browser.close();
     server.kill();
@@ -85,12 +95,19 @@ async function waitGone(page, name) {
                 (n) => !KeltoDesktop.stateOf().some((f) => f.window === n), name);
 }
 
+// The point of the page over a window's pixel (x, y), whatever the window's scale.
+async function pagePoint(page, name, x, y) {
+  return page.evaluate((n, x, y) => {
+    const c = KeltoDesktop.canvasOf(n);
+    const b = c.getBoundingClientRect();
+    const s = b.width / c.width;
+    return {x: b.left + (x + 0.5) * s, y: b.top + (y + 0.5) * s};
+  }, name, x, y);
+}
+
 async function clickAt(page, name, x, y) {
-  const r = await page.evaluate((n) => {
-    const b = KeltoDesktop.canvasOf(n).getBoundingClientRect();
-    return {left: b.left, top: b.top};
-  }, name);
-  await page.mouse.click(r.left + x + 0.5, r.top + y + 0.5);
+  const p = await pagePoint(page, name, x, y);
+  await page.mouse.click(p.x, p.y);
 }
 
 async function canvasSize(page, name) {
@@ -183,6 +200,11 @@ async function boxFromLoad(page, answer) {
   await clickAt(page, 'Form1', ...kNewGame);
   if ((await frames(page)).some((x) => x.window === 'Игра' || x.window === 'Form2'))
     fail('a click behind the box reached the menu');
+  // The test hook answers while the box waits.
+  const menuState = await Promise.race([
+    page.evaluate(() => KeltoDesktop.state('Form1')),
+    new Promise((resolve) => setTimeout(() => resolve(null), kWait))]);
+  if (typeof menuState !== 'string' || !menuState) fail(`the menu's state under the box: ${menuState}`);
   await answer();
   await waitGone(page, 'box');
 }
@@ -202,7 +224,12 @@ async function run(page, url, work) {
     const s = await canvasSize(page, 'box');
     await clickAt(page, 'box', Math.floor(s.width / 2), s.height - 12 - 11);
   });
-  await boxFromLoad(page, () => page.keyboard.press('Enter'));
+  await boxFromLoad(page, async () => {
+    // In a box Tab is the box's, Ctrl+L the browser's.
+    const t = await taken(page, [['Tab'], ['Control', 'KeyL']]);
+    if (t[0] !== true || t[1] !== false) fail(`in a box Tab and Ctrl+L were taken: ${t}`);
+    await page.keyboard.press('Enter');
+  });
 
   // The About window fades in: its frame's opacity climbs from 0 to 215/255.
   await clickAt(page, 'Form1', ...kAbout);
@@ -267,6 +294,328 @@ async function run(page, url, work) {
   if (!/Игра окончена/.test(text) || !/Начать заново/.test(text)) fail(`the end page reads "${text}"`);
   await page.click('#restart');
   await waitForWindow(page, 'Form1');
+}
+
+// ---- The page for every player ----
+
+async function newGame(page) {
+  await waitForWindow(page, 'Form1');
+  await clickAt(page, 'Form1', ...kNewGame);
+  await waitForWindow(page, 'Игра');
+  return waitGame(page, 'the hero to stand', standing);
+}
+
+async function frameRect(page, name) {
+  return page.evaluate((n) => {
+    const r = KeltoDesktop.canvasOf(n).parentElement.getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+  }, name);
+}
+
+async function expectOnPage(page, name, what) {
+  const r = await frameRect(page, name);
+  const v = page.viewport();
+  if (r.left < 0 || r.top < 0 || r.right > v.width + 0.01 || r.bottom > v.height + 0.01)
+    fail(`${what}: ${name} at ${JSON.stringify(r)} is not whole on a ${v.width} x ${v.height} page`);
+}
+
+// Keys pressed while the page loads are ignored quietly: no errors, and the program starts.
+async function keysBeforeReady(newPage, url) {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener('DOMContentLoaded', () => {
+      window.keysBeforeReady = typeof KeltoDesktop !== 'undefined' && !KeltoDesktop.stateOf().length;
+      for (const code of ['ArrowRight', 'Space', 'F5', 'Escape']) {
+        document.dispatchEvent(new KeyboardEvent('keydown', {code, bubbles: true, cancelable: true}));
+        document.dispatchEvent(new KeyboardEvent('keyup', {code, bubbles: true, cancelable: true}));
+      }
+    });
+  });
+  await page.goto(url);
+  await waitForWindow(page, 'Form1');
+  if (!(await page.evaluate(() => window.keysBeforeReady))) fail('the keys came after the page was ready');
+  await page.close();
+}
+
+// Which of these key presses did the page take (cancel)?
+async function taken(page, presses) {
+  await page.evaluate(() => {
+    window.takenKeys = [];
+    if (window.watchingKeys) return;
+    window.watchingKeys = true;
+    window.addEventListener('keydown', (e) => { window.takenKeys.push(e.defaultPrevented); });
+  });
+  const out = [];
+  for (const keys of presses) {
+    for (const k of keys) await page.keyboard.down(k);
+    for (const k of [...keys].reverse()) await page.keyboard.up(k);
+    const t = await page.evaluate(() => window.takenKeys);
+    out.push(t[t.length - 1]);
+  }
+  return out;
+}
+
+// The page takes the game's keys only: the browser's shortcuts, F11, F12 and Tab stay the
+// browser's, Tab is taken in a message box, nothing is taken on the end page; Ctrl+R reloads.
+async function browserKeys(newPage, url) {
+  const page = await newPage();
+  await page.setViewport({width: 1280, height: 900});
+  await page.goto(url);
+  await newGame(page);
+  const browsers = [['Control', 'KeyL'], ['Control', 'KeyF'], ['Control', 'Digit0'],
+                    ['Control', 'KeyC'], ['Control', 'KeyV'], ['Control', 'Shift', 'KeyI'],
+                    ['Control', 'ArrowRight'], ['Alt', 'ArrowLeft'], ['F11'], ['F12'], ['Tab']];
+  const cases = [
+    {where: 'the game', presses: browsers, taken: false},
+    {where: 'the game', presses: [['ArrowLeft'], ['ArrowUp'], ['F5']], taken: true},
+  ];
+  for (const c of cases) {
+    const got = await taken(page, c.presses);
+    got.forEach((t, i) => {
+      if (t !== c.taken) fail(`in ${c.where} ${c.presses[i].join('+')} was ${t ? '' : 'not '}taken`);
+    });
+  }
+  await waitGame(page, 'the save to end', (g) => g.Busy === 'False');
+  // The end page takes nothing.
+  await page.keyboard.press('Escape');
+  await waitForWindow(page, 'Form1');
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the end page', () => document.body.dataset.ended === '1');
+  const end = await taken(page, [['ArrowRight'], ['Space'], ['Escape'], ['F5'], ['Tab']]);
+  if (end.some((t) => t)) fail(`the end page took keys: ${end}`);
+  // Ctrl+R is the browser's: the page reloads.
+  await page.click('#restart');
+  await waitForWindow(page, 'Form1');
+  await page.evaluate(() => { window.beforeReload = true; });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyR');
+  await page.keyboard.up('Control');
+  await waitFor(page, 'Ctrl+R to reload the page', () => !window.beforeReload);
+  await waitForWindow(page, 'Form1');
+  await page.close();
+}
+
+// A key held while the page loses the focus is let go: the hero stops.
+async function keysLetGoOnBlur(newPage, url) {
+  const page = await newPage();
+  await page.setViewport({width: 1280, height: 900});
+  await page.goto(url);
+  const start = await newGame(page);
+  await page.keyboard.down('ArrowRight');
+  await waitGame(page, 'the hero to walk right', (g) => +g.Left >= +start.Left + 60);
+  const other = await newPage();
+  await other.bringToFront();
+  await waitGame(page, 'the hero to stop with the page left', (g) => !/Timer4/.test(g.timers));
+  await other.close();
+  await page.bringToFront();
+  await page.keyboard.up('ArrowRight');
+  await page.close();
+}
+
+// Windows stay whole on the page; the game is at the largest whole scale that fits, shrunk to fit
+// on a small page with clicks mapped back; a window dragged off or left outside by a smaller
+// page comes back in.
+async function pageSizes(newPage, url, work) {
+  const page = await newPage();
+  await page.setViewport({width: 1920, height: 1080});
+  await page.goto(url);
+  await newGame(page);
+  const big = await page.evaluate(() => {
+    const c = KeltoDesktop.canvasOf('Игра');
+    return {scale: KeltoDesktop.scaleOf('Игра'), shown: c.getBoundingClientRect().width, width: c.width};
+  });
+  if (big.scale !== 2 || big.shown !== 2 * big.width)
+    fail(`at 1920 x 1080 the game is at ${big.scale}x (${big.shown} px for ${big.width})`);
+  await expectOnPage(page, 'Игра', 'at 1920 x 1080');
+  await shot(page, 'game-1920x1080.png');
+
+  await page.setViewport({width: 500, height: 400});
+  await waitFor(page, 'the game to shrink', () => KeltoDesktop.scaleOf('Игра') < 1);
+  await expectOnPage(page, 'Игра', 'at 500 x 400');
+  await shot(page, 'game-500x400.png');
+  // Clicks on a shrunk window reach the pixel under them: "Новая игра" in the menu.
+  await page.keyboard.press('Escape');
+  await waitForWindow(page, 'Form1');
+  await expectOnPage(page, 'Form1', 'the menu at 500 x 400');
+  await newGame(page);
+  await page.keyboard.press('Escape');
+  await waitForWindow(page, 'Form1');
+
+  // Dragged far past the edge, the menu stops at it; a smaller page brings it back in.
+  await page.setViewport({width: 1280, height: 900});
+  await waitFor(page, 'the menu at a whole scale', () => KeltoDesktop.scaleOf('Form1') >= 1);
+  const bar = await page.evaluate(() => {
+    const b = KeltoDesktop.canvasOf('Form1').parentElement.querySelector('.caption').getBoundingClientRect();
+    return {x: b.left + b.width / 2, y: b.top + 8};
+  });
+  await page.mouse.move(bar.x, bar.y);
+  await page.mouse.down();
+  await page.mouse.move(bar.x + 3000, bar.y + 3000, {steps: 5});
+  await page.mouse.up();
+  await expectOnPage(page, 'Form1', 'dragged past the corner');
+  const r = await frameRect(page, 'Form1');
+  if (r.right < 1279 || r.bottom < 899) fail(`dragged into the corner the menu is at ${JSON.stringify(r)}`);
+  await page.setViewport({width: 700, height: 600});
+  await waitFor(page, 'the menu to come back', () => {
+    const b = KeltoDesktop.canvasOf('Form1').parentElement.getBoundingClientRect();
+    return b.right <= innerWidth && b.bottom <= innerHeight;
+  });
+  await expectOnPage(page, 'Form1', 'the page made smaller');
+  await page.close();
+}
+
+function colours(file) {
+  const raw = execFileSync('convert', [file, '-alpha', 'off', 'rgb:-'], {maxBuffer: 256 << 20});
+  const set = new Set();
+  for (let i = 0; i < raw.length; i += 3) set.add((raw[i] << 16) | (raw[i + 1] << 8) | raw[i + 2]);
+  return set;
+}
+
+// At any device pixel ratio each of the game's pixels is a whole block of device pixels: the
+// screen shows no colour the window's own pixels do not have.
+async function sharpPixels(newPage, url, work) {
+  const page = await newPage();
+  await page.setViewport({width: 1280, height: 900});
+  await page.goto(url);
+  await newGame(page);
+  for (const dpr of [1, 1.5, 2, 3]) {
+    await page.setViewport({width: 1280, height: 900, deviceScaleFactor: dpr});
+    await waitFor(page, `the game at whole device pixels for ratio ${dpr}`, (d) => {
+      const s = KeltoDesktop.scaleOf('Игра') * devicePixelRatio;
+      return devicePixelRatio === d && Math.abs(s - Math.round(s)) < 1e-9;
+    }, dpr);
+    await waitGame(page, 'the hero to stand', standing);
+    const canvasFile = path.join(work, `canvas-${dpr}.png`);
+    const screenFile = path.join(work, `screen-${dpr}.png`);
+    const clip = await page.evaluate(() => {
+      const r = KeltoDesktop.canvasOf('Игра').getBoundingClientRect();
+      return {x: r.left, y: r.top, width: r.width, height: r.height};
+    });
+    await saveCanvas(page, 'Игра', canvasFile);
+    await page.screenshot({path: screenFile, clip});
+    if (shotsDir && dpr === 2) fs.copyFileSync(screenFile, path.join(shotsDir, 'game-dpr2.png'));
+    const own = colours(canvasFile);
+    const shown = colours(screenFile);
+    const foreign = [...shown].filter((c) => !own.has(c));
+    if (foreign.length)
+      fail(`at device pixel ratio ${dpr} the screen shows ${foreign.length} colours of ${shown.size} ` +
+           `that the game's ${own.size} are not`);
+  }
+  if (shotsDir) await page.screenshot({path: path.join(shotsDir, 'page-dpr3.png')});
+  await page.close();
+}
+
+// A phone, tall and then turned: the seven touch buttons beside the game window, a game started
+// by a tap, walked by holding "→", walked and jumped with two fingers, stopped by a finger sliding
+// off, the caption dragged by a finger; the buttons hide for a key and come back with a touch.
+async function phone(newPage, url) {
+  const page = await newPage();
+  const cdp = await page.target().createCDPSession();
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  await page.goto(url);
+  await waitForWindow(page, 'Form1');
+  const buttons = await page.$$eval('#touchpad button', (bs) => bs.map((b) => {
+    const r = b.getBoundingClientRect();
+    return {key: +b.dataset.key, label: b.getAttribute('aria-label'), x: r.left + r.width / 2,
+            y: r.top + r.height / 2, rect: {left: r.left, top: r.top, right: r.right, bottom: r.bottom}};
+  }));
+  const keys = buttons.map((b) => b.key).sort((a, b) => a - b);
+  if (keys.join() !== '27,32,37,38,39,116,119') fail(`the touch buttons press ${keys}`);
+  for (const b of buttons) {
+    if (!/^[А-Яа-яЁё]/.test(b.label || '')) fail(`the button for ${b.key} is labelled "${b.label}"`);
+  }
+  const button = (key) => buttons.find((b) => b.key === key);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map((p, i) => ({x: p.x, y: p.y, id: i}))});
+  const expectClearOfButtons = async (what) => {
+    const r = await frameRect(page, 'Игра');
+    const bs = await page.$$eval('#touchpad button', (all) => all.map((b) => b.getBoundingClientRect().toJSON()));
+    for (const b of bs) {
+      if (b.left < r.right && r.left < b.right && b.top < r.bottom && r.top < b.bottom)
+        fail(`${what}: a touch button covers the game window`);
+    }
+    await expectOnPage(page, 'Игра', what);
+  };
+
+  const p = await pagePoint(page, 'Form1', ...kNewGame);
+  await page.touchscreen.tap(p.x, p.y);
+  await waitForWindow(page, 'Игра');
+  const start = await waitGame(page, 'the hero to stand', standing);
+  await expectClearOfButtons('in portrait');
+  await shot(page, 'phone-portrait.png');
+
+  await touch('touchStart', [button(39)]);
+  const walking = await waitGame(page, 'the hero to walk right', (g) => +g.Left >= +start.Left + 100);
+  await touch('touchStart', [button(39), button(38)]);
+  await waitGame(page, 'the hero to jump while walking',
+                 (g) => +g.Top < +walking.Top && +g.Left > +walking.Left + 20);
+  await touch('touchEnd', []);
+  const stopped = await waitGame(page, 'the hero to stop and land', (g) => !/Timer4/.test(g.timers) && standing(g));
+
+  // A finger sliding off the button lets go of its key.
+  await touch('touchStart', [button(39)]);
+  await waitGame(page, 'the hero to walk again', (g) => +g.Left >= +stopped.Left + 40);
+  await touch('touchMove', [{x: button(39).x, y: button(39).y - 200}]);
+  await waitGame(page, 'the hero to stop with the finger off', (g) => !/Timer4/.test(g.timers));
+  await touch('touchEnd', []);
+
+  await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  await waitFor(page, 'the game to fit the turned page', () => {
+    const b = KeltoDesktop.canvasOf('Игра').parentElement.getBoundingClientRect();
+    return b.bottom <= innerHeight && b.right <= innerWidth;
+  });
+  await expectClearOfButtons('in landscape');
+  await shot(page, 'phone-landscape.png');
+
+  // The caption follows a finger.
+  const before = await frameRect(page, 'Игра');
+  const grip = {x: (before.left + before.right) / 2, y: before.top + 8};
+  await touch('touchStart', [grip]);
+  await touch('touchMove', [{x: grip.x - 20, y: grip.y}]);
+  await touch('touchMove', [{x: grip.x - 40, y: grip.y}]);
+  await touch('touchEnd', []);
+  const after = await frameRect(page, 'Игра');
+  if (Math.abs(after.left - before.left + 40) > 1) fail(`a finger moved the game by ${after.left - before.left}, not -40`);
+
+  await page.keyboard.press('ShiftLeft');
+  await waitFor(page, 'the touch buttons to hide for a key', () => !KeltoDesktop.touchShown() &&
+                getComputedStyle(document.getElementById('touchpad')).display === 'none');
+  await page.touchscreen.tap(before.left + 10, before.top + 60);
+  await waitFor(page, 'the touch buttons to come back with a touch', () => KeltoDesktop.touchShown() &&
+                getComputedStyle(document.getElementById('touchpad')).display !== 'none');
+  await page.close();
+}
+
+// A save made in one tab is the one "Загрузить" loads in another tab opened before it.
+async function oneSaveForAllTabs(newPage, url) {
+  const first = await newPage();
+  await first.setViewport({width: 1280, height: 900});
+  await first.goto(url);
+  await waitForWindow(first, 'Form1');
+  const second = await newPage();
+  await second.setViewport({width: 1280, height: 900});
+  await second.goto(url);
+  await second.bringToFront();
+  const start = await newGame(second);
+  await second.keyboard.down('ArrowRight');
+  await waitGame(second, 'the hero to walk right', (g) => +g.Left >= +start.Left + 150);
+  await second.keyboard.up('ArrowRight');
+  await waitGame(second, 'the hero to stop', (g) => !/Timer4/.test(g.timers) && standing(g));
+  const readBefore = await first.evaluate(() => +(document.body.dataset.readBack || 0));
+  const saves = await second.evaluate(() => +(document.body.dataset.saved || 0));
+  await second.keyboard.press('F5');
+  await waitFor(second, 'the save to reach IndexedDB', (n) => +(document.body.dataset.saved || 0) > n, saves);
+  const saved = await waitGame(second, 'the save to end', (g) => g.Busy === 'False');
+  await first.bringToFront();
+  await waitFor(first, 'the save of the other tab', (n) => +(document.body.dataset.readBack || 0) > n, readBefore);
+  await clickAt(first, 'Form1', ...kLoad);
+  await waitForWindow(first, 'Игра');
+  const loaded = await waitGame(first, 'the save to be loaded', (g) => g.Busy === 'False');
+  for (const k of ['Left', 'Top', 'Level', 'Screen']) {
+    if (loaded[k] !== saved[k]) fail(`the first tab loaded ${k}=${loaded[k]}, the second saved ${saved[k]}`);
+  }
+  await first.close();
+  await second.close();
 }
 
 main().then(() => console.log('browser: ok'), (e) => {
