@@ -50,6 +50,27 @@ constexpr double kSystemTickMs = 15.625;
 // How late a tick may come so that it shares a wake-up: half a system tick.
 constexpr double kTimerSlackMs = kSystemTickMs / 2;
 
+// SDL's video drivers that show nothing: with no display at all SDL falls back on one of them,
+// and the program would run on unseen. Only a player who asks for one by name gets it.
+bool ShowsNothing(const char* driver) {
+    const std::string name = driver ? driver : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return (name == "offscreen" || name == "dummy") && !(asked && name == asked);
+}
+
+constexpr const char* kNoScreen =
+    "Не удалось открыть окна игры: нет экрана, на котором их можно показать.";
+
+// The program cannot show its windows: it says so on the error stream and in a box where one
+// can still be shown, and ends with a failure code.
+[[noreturn]] void FailToShowWindows(const std::string& reason) {
+    const std::string text = std::string(kNoScreen) + "\n(" + reason + ")";
+    std::fprintf(stderr, "%s: %s\n", kProgramTitle, text.c_str());
+    std::fflush(stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, text.c_str(), nullptr);
+    std::exit(1);
+}
+
 int MouseButton(uint8_t sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_RIGHT:
@@ -96,19 +117,29 @@ int VirtualKey(int k) {
 LiveBackend::LiveBackend() {
     // Closing windows is the program's own business; SDL_QUIT then only means a signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Windows are software-rendered pixel buffers: put them on the screen with the windowing
-    // system's own image calls rather than through an OpenGL texture, which would load a GL
-    // driver (on machines without a GPU a whole software GL) for nothing.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Signals are ours: they end the program the way End does, a message box open or not.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A click on a window that is not active yet counts, as on the classic desktop: SDL would
     // drop a press that comes with the window manager's focus change.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     process::Prepare();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, SDL_GetError(), nullptr);
-        std::exit(1);
+    static const std::string crashed =
+        std::string(kProgramTitle) + ": " + kNoScreen + "\n(SDL crashed while starting)\n";
+    process::GuardStart(crashed.c_str());
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+    process::EndStartGuard();
+    if (!started) FailToShowWindows(SDL_GetError());
+    // Windows are software-rendered pixel buffers: put them on the screen with the windowing
+    // system's own image calls rather than through an OpenGL texture, which would load a GL
+    // driver (on machines without a GPU a whole software GL) for nothing. Wayland has no such
+    // calls: SDL's window surface there is a texture, and refused without acceleration.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (driver == "x11" || driver == "windows") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        const std::string reason = std::string("SDL found no display, only the video driver \"") +
+                                   SDL_GetCurrentVideoDriver() + "\"";
+        SDL_Quit();
+        FailToShowWindows(reason);
     }
     process::WatchSession();
     start_ = SDL_GetPerformanceCounter();
@@ -189,10 +220,7 @@ LiveBackend::Native& LiveBackend::Create(Window& w, SDL_Window* owner) {
     SDL_Window* sdl =
         SDL_CreateWindow(w.Caption.get().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          w.ClientWidthPx() * scale, w.ClientHeightPx() * scale, flags);
-    if (!sdl) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, SDL_GetError(), nullptr);
-        std::exit(1);
-    }
+    if (!sdl) FailToShowWindows(SDL_GetError());
     if (!x11Handlers_) {
         x11::InstallErrorHandlers(sdl);
         x11Handlers_ = true;
@@ -279,9 +307,24 @@ void LiveBackend::Present(Native& n) {
     }
 }
 
+SDL_Surface* LiveBackend::WindowSurface(Native& n) {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(n.sdl)) return surface;
+    // The display's own image calls refuse this window (an X screen of 30 or 8 bits a pixel,
+    // whose pixel format SDL does not know): through a texture instead, from now on.
+    const char* accelerated = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (accelerated && std::string(accelerated) == "0") {
+        std::fprintf(stderr,
+                     "kelto: no window surface without acceleration (%s), trying a texture\n",
+                     SDL_GetError());
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        if (SDL_Surface* surface = SDL_GetWindowSurface(n.sdl)) return surface;
+    }
+    // Nothing to draw on: the player would see no window at all, with the program running on.
+    FailToShowWindows(std::string("no window surface: ") + SDL_GetError());
+}
+
 bool LiveBackend::SendThroughSdl(Native& n, const std::vector<Rect>& send) {
-    SDL_Surface* target = SDL_GetWindowSurface(n.sdl);
-    if (!target) return false;
+    SDL_Surface* target = WindowSurface(n);
     const Canvas& cv = n.screen.canvas();
     SDL_Surface* src = SurfaceOf(cv.pixels, cv.width, cv.height);
     if (!src) return false;

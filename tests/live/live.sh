@@ -5,7 +5,8 @@
 #
 #   live.sh KELTO XPROBE REPLAY CASE [ARGS]
 #
-# CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound.
+# CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound,
+# no_display, closed_streams.
 # With KELTO_LIVE_INNER set the script is already inside its X server.
 set -euo pipefail
 kelto=$(realpath "$1") probe=$(realpath "$2") replay=$(realpath "$3") case_name=$4
@@ -51,7 +52,9 @@ MENU="Келто-PC v1.00" GAME="Келто" ABOUT="О программе" SPLAS
 start() {
   xdotool mousemove 1 1  # nowhere near a button: a hover face would change the pictures
   # Freed memory filled with junk: a use after free at the end shows as a crash.
-  (cd "$work/game" && MALLOC_PERTURB_=165 SDL_AUDIODRIVER=${audio:-dummy} exec ./kelto) \
+  # The video driver meant, not the one a developer's desktop session sets.
+  (cd "$work/game" && MALLOC_PERTURB_=165 SDL_AUDIODRIVER=${audio:-dummy} \
+    SDL_VIDEODRIVER=${video:-x11} exec ./kelto) \
     2> "$work/err" &
   pid=$!
   menu=$("$probe" window "$MENU") || fail "no main menu"
@@ -243,6 +246,39 @@ SCRIPT
     after=$("$probe" geometry "$game")
     [ "$before" = "$after" ] || fail "window at $after, was at $before"
     echo "fullscreen: in and out, pixels at the chosen scale"
+    ;;
+  no_display)
+    # Started from a console or over ssh: no X display, no Wayland compositor. The program says
+    # why on its error stream and ends with a failure code, at once rather than running unseen.
+    (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+      SDL_AUDIODRIVER=dummy ./kelto) \
+      2> "$work/err" &
+    pid=$!
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null && fail "still running 5 s after its start without a display"
+    rc=0; wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" != 0 ] || fail "exit code 0 without a display"
+    grep -q "Не удалось открыть окна игры" "$work/err" || fail "no message on the error stream"
+    echo "no_display: exit code $rc, the message: $(grep "Не удалось" "$work/err")"
+    ;;
+  closed_streams)
+    # Started with standard input, output and error closed: those numbers are kept for /dev/null,
+    # never taken by the program's own pipes or its display connection.
+    xdotool mousemove 1 1
+    (cd "$work/game" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec ./kelto <&- >&- 2>&-) &
+    pid=$!
+    menu=$("$probe" window "$MENU") || fail "no main menu"
+    for fd in 0 1 2; do
+      target=$(readlink "/proc/$pid/fd/$fd") || fail "descriptor $fd closed"
+      [ "$target" = /dev/null ] || fail "descriptor $fd is $target"
+    done
+    new_game
+    kill -TERM "$pid"
+    rc=0; wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" = 0 ] || fail "exit code $rc after a terminate signal"
+    echo "closed_streams: 0, 1 and 2 on /dev/null, a game started, ended by a signal"
     ;;
   sound)
     # What reaches the sound card (SDL's disk driver writes its stream to a file): "Новая игра"
