@@ -122,6 +122,11 @@ LiveBackend::LiveBackend() {
     // A click on a window that is not active yet counts, as on the classic desktop: SDL would
     // drop a press that comes with the window manager's focus change.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // On Wayland, windows without decorations from the compositor get none rather than
+    // libdecor's: SDL 2.26 crashes in a libdecor callback as soon as a window goes away while
+    // libdecor has no plugin to draw with (weston, and any desktop without the plugin installed).
+    // A player's own SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR=1 still wins.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     process::Prepare();
     static const std::string crashed =
         std::string(kProgramTitle) + ": " + kNoScreen + "\n(SDL crashed while starting)\n";

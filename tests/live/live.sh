@@ -6,7 +6,7 @@
 #   live.sh KELTO XPROBE REPLAY CASE [ARGS]
 #
 # CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound,
-# no_display, closed_streams.
+# no_display, closed_streams, wayland, wayland_no_seat.
 # With KELTO_LIVE_INNER set the script is already inside its X server.
 set -euo pipefail
 kelto=$(realpath "$1") probe=$(realpath "$2") replay=$(realpath "$3") case_name=$4
@@ -49,7 +49,8 @@ source "$root/tests/live/desktop.sh"
 start_openbox "$work/wm.log"
 
 MENU="Келто-PC v1.00" GAME="Келто" ABOUT="О программе" SPLASH="Form2"
-start() {
+# Starts the program; start_unprobed does not wait for the main menu as an X window.
+start_unprobed() {
   xdotool mousemove 1 1  # nowhere near a button: a hover face would change the pictures
   # Freed memory filled with junk: a use after free at the end shows as a crash.
   # The video driver meant, not the one a developer's desktop session sets.
@@ -57,6 +58,9 @@ start() {
     SDL_VIDEODRIVER=${video:-x11} exec ./kelto) \
     2> "$work/err" &
   pid=$!
+}
+start() {
+  start_unprobed
   menu=$("$probe" window "$MENU") || fail "no main menu"
 }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended (step: $1)"; }
@@ -246,6 +250,61 @@ SCRIPT
     after=$("$probe" geometry "$game")
     [ "$before" = "$after" ] || fail "window at $after, was at $before"
     echo "fullscreen: in and out, pixels at the chosen scale"
+    ;;
+  wayland)
+    # Natively on a Wayland compositor: weston in a window of the X server (pixman, no GPU), the
+    # program told to use SDL's Wayland driver. Its windows are inside weston's, where weston
+    # places them: found by their pixels.
+    cat > "$work/game.script" <<SCRIPT
+screenshot Form1 $work/menu.png
+click Form1 Label4
+wait 3000
+screenshot Игра $work/game.png
+SCRIPT
+    headless "$work/game.script"
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    weston --backend=x11-backend.so --use-pixman --socket=kelto-live --width=1400 --height=1000 \
+      --idle-time=0 > "$work/weston.log" 2>&1 &
+    compositor=$!
+    trap 'kill "$compositor" 2>/dev/null; cleanup' EXIT
+    shell=$(window "Weston Compositor - screen0")
+    # xprobe's window wait holds until the desktop is drawn; then the socket takes clients.
+    [ -S "$XDG_RUNTIME_DIR/kelto-live" ] || fail "no weston socket"
+    export WAYLAND_DISPLAY=kelto-live
+    video=wayland start_unprobed
+    read -r mx my < <("$probe" find "$shell" 10 "$work/menu.png") || fail "no main menu in weston"
+    # A click into weston's window gives it the X focus and the menu the Wayland one.
+    for _ in 1 2 3; do
+      "$probe" click "$shell" $((mx + 172)) $((my + 143))
+      "$probe" find "$shell" 8 "$work/game.png" > "$work/at" && break
+    done
+    read -r gx gy < "$work/at" || fail "no game window in weston"
+    "$probe" click "$shell" $((gx + 10)) $((gy + 10))
+    press "$shell" F5
+    for _ in $(seq 100); do [ -s "$work/game/Data/Kelto.sav" ] && break; sleep 0.05; done
+    [ -s "$work/game/Data/Kelto.sav" ] || fail "F5 saved nothing"
+    [ -n "${KELTO_LIVE_SHOTS:-}" ] && import -window root "$KELTO_LIVE_SHOTS/wayland-game.png"
+    alive "the game under weston"
+    echo "wayland: the menu and the game drawn under weston at ($mx,$my) and ($gx,$gy), F5 saved"
+    ;;
+  wayland_no_seat)
+    # A compositor that offers no seat (weston's headless backend): SDL 2.26 crashes while it
+    # starts there. The player still gets the message and a failure code.
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    weston --backend=headless-backend.so --use-pixman --socket=kelto-live --idle-time=0 \
+      > "$work/weston.log" 2>&1 &
+    compositor=$!
+    trap 'kill "$compositor" 2>/dev/null; cleanup' EXIT
+    for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/kelto-live" ] && break; sleep 0.05; done
+    [ -S "$XDG_RUNTIME_DIR/kelto-live" ] || fail "no weston socket"
+    rc=0
+    (cd "$work/game" && exec env -u DISPLAY WAYLAND_DISPLAY=kelto-live SDL_VIDEODRIVER=wayland \
+      SDL_AUDIODRIVER=dummy timeout 5 ./kelto) 2> "$work/err" || rc=$?
+    [ "$rc" = 1 ] || fail "exit code $rc on a compositor without a seat"
+    grep -q "Не удалось открыть окна игры" "$work/err" || fail "no message on the error stream"
+    echo "wayland_no_seat: exit code 1 with the message"
     ;;
   no_display)
     # Started from a console or over ssh: no X display, no Wayland compositor. The program says
