@@ -476,6 +476,7 @@ int LiveBackend::ShowMessageBox(const std::string& prompt, int style, const std:
     auto boxNative = [&]() -> Native& { return *NativeById(boxId); };
     int answer = 0;
     bool pressed = false;
+    bool spacePressed = false;
     bool terminated = false;
     while (!answer && !terminated) {
         PresentAll();
@@ -508,8 +509,14 @@ int LiveBackend::ShowMessageBox(const std::string& prompt, int style, const std:
             // Toggling is for the windows of the game, not for the box.
         } else if (e.type == SDL_KEYDOWN) {
             // The box is modal for the whole program: a key typed before the window manager
-            // has moved the focus to it still answers it.
-            answer = box.AnswerForKey(VirtualKey(e.key.keysym.sym));
+            // has moved the focus to it still answers it. Space presses the focused button as
+            // a click does: down, then up.
+            const int vk = VirtualKey(e.key.keysym.sym);
+            if (vk == kKeySpace && !e.key.repeat) spacePressed = true;
+            if (!box.MoveFocus(vk, (e.key.keysym.mod & KMOD_SHIFT) != 0))
+                answer = box.AnswerForKey(vk);
+        } else if (e.type == SDL_KEYUP && VirtualKey(e.key.keysym.sym) == kKeySpace) {
+            if (spacePressed) answer = box.FocusedAnswer();
         } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID != boxId) {
             SDL_RaiseWindow(boxSdl);
         } else if (e.type == SDL_MOUSEBUTTONDOWN) {

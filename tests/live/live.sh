@@ -6,7 +6,7 @@
 #   live.sh KELTO XPROBE REPLAY CASE [ARGS]
 #
 # CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound,
-# no_display, closed_streams, wayland, wayland_no_seat.
+# no_display, closed_streams, wayland, wayland_no_seat, box_keys.
 # With KELTO_LIVE_INNER set the script is already inside its X server.
 set -euo pipefail
 kelto=$(realpath "$1") probe=$(realpath "$2") replay=$(realpath "$3") case_name=$4
@@ -250,6 +250,26 @@ SCRIPT
     after=$("$probe" geometry "$game")
     [ "$before" = "$after" ] || fail "window at $after, was at $before"
     echo "fullscreen: in and out, pixels at the chosen scale"
+    ;;
+  box_keys)
+    # The bar's exit question answered from the keyboard: Tab, Shift+Tab and the arrows move the
+    # focus to "Нет", which Enter or Space then press; Enter with the focus untouched is "Да".
+    start
+    new_game
+    bar_open
+    for keys in "Tab" "Shift_L+Tab" "Right" "Down"; do
+      box=$(click_for "Точно?" "$game" $(at 450 414))
+      press "$box" ${keys/+/ }
+      if [ "$keys" = Down ]; then press "$box" space; else press "$box" Return; fi
+      gone "Точно?"
+      [ "$("$probe" count "$GAME")" = 1 ] || fail "the game window went after $keys: not \"Нет\""
+      alive "the exit question after $keys"
+    done
+    box=$(click_for "Точно?" "$game" $(at 450 414))
+    press "$box" Return
+    gone "Точно?"
+    gone "$GAME"
+    echo "box_keys: Tab, Shift+Tab, Right, Down then Space gave \"Нет\"; Enter alone \"Да\""
     ;;
   wayland)
     # Natively on a Wayland compositor: weston in a window of the X server (pixman, no GPU), the
