@@ -147,6 +147,8 @@ LiveBackend::LiveBackend() {
         FailToShowWindows(reason);
     }
     process::WatchSession();
+    // The display's own events too: a window destroyed by another program is seen only there.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     start_ = SDL_GetPerformanceCounter();
     forcedScale_ = ParseScaleOverride(std::getenv("KELTO_SCALE"));
     benchFirstFrame_ = std::getenv("KELTO_BENCH_EXIT_AFTER_FIRST_FRAME");
@@ -173,6 +175,7 @@ LiveBackend::~LiveBackend() {
     natives_.clear();
     for (auto& [id, controller] : opened_)
         SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+    x11::CollectErrors();
     SDL_Quit();
 }
 
@@ -505,6 +508,10 @@ int LiveBackend::ShowMessageBox(const std::string& prompt, int style, const std:
                     SDL_RaiseWindow(boxSdl);
                 }
             }
+        } else if (e.type == SDL_SYSWMEVENT) {
+            // A box with a close box destroyed from outside counts as closed with it.
+            if (box.answers().size() == 1 && x11::DestroyedFromOutside(e.syswm.msg, boxSdl))
+                answer = box.answers().front();
         } else if (IsFullscreenKey(e)) {
             // Toggling is for the windows of the game, not for the box.
         } else if (e.type == SDL_KEYDOWN) {
@@ -607,6 +614,15 @@ void LiveBackend::Handle(Runtime& rt, const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) rt.Deliver([&] { rt.Unload(*w); });
             return;
         }
+        case SDL_SYSWMEVENT:
+            // A window destroyed from outside counts as closed with its close box.
+            for (Native& n : natives_) {
+                if (!x11::DestroyedFromOutside(e.syswm.msg, n.sdl)) continue;
+                Window* w = n.window;
+                rt.Deliver([&] { rt.Unload(*w); });
+                return;
+            }
+            return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             Native* n = NativeById(e.key.windowID);

@@ -72,6 +72,9 @@ int ReportError(Display* d, XErrorEvent* e) {
     return 0;
 }
 
+// The display connection the error handlers are for.
+Display* g_display = nullptr;
+
 int ConnectionLost(Display*) {
     // The display went away, as it does when the session ends: nothing is left to show.
     _exit(0);
@@ -107,9 +110,21 @@ void MarkAsDialog(SDL_Window* window, DialogHints hints) {
 }
 
 void InstallErrorHandlers(SDL_Window* anyWindow) {
-    if (!HandleOf(anyWindow).display) return;
+    g_display = HandleOf(anyWindow).display;
+    if (!g_display) return;
     XSetErrorHandler(ReportError);
     XSetIOErrorHandler(ConnectionLost);
+}
+
+void CollectErrors() {
+    if (g_display) XSync(g_display, False);
+}
+
+bool DestroyedFromOutside(const void* systemMessage, SDL_Window* window) {
+    const auto* m = static_cast<const SDL_SysWMmsg*>(systemMessage);
+    if (!m || m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != DestroyNotify) return false;
+    const Handle h = HandleOf(window);
+    return h.display && m->msg.x11.event.xdestroywindow.window == h.window;
 }
 
 std::optional<bool> WaitForInput(SDL_Window* anyWindow, int fd, std::optional<int> timeoutMs) {

@@ -30,6 +30,15 @@ void MarkAsDialog(SDL_Window* window, DialogHints hints);
 // connection to the display (the end of the session) ends the program quietly.
 void InstallErrorHandlers(SDL_Window* anyWindow);
 
+// Waits for the display's answers to every request sent: errors about them (a window destroyed
+// from outside destroyed again) arrive while the program's handler still reports them, not after
+// SDL has put back Xlib's own at its end, which would end the program with a failure.
+void CollectErrors();
+
+// Whether `systemMessage` (an SDL_SysWMmsg) says that the window was destroyed by someone
+// else: another program, or a window manager that crashed.
+bool DestroyedFromOutside(const void* systemMessage, SDL_Window* window);
+
 // Waits until the display connection of `anyWindow` has input, `fd` is readable, or
 // `timeoutMs` passes (forever when empty): true when input came, false when the time passed.
 // Empty when the window is not on X11: the caller then waits some other way.

@@ -1,5 +1,7 @@
 // The X11 calls on a system without X11 (Windows): SDL does everything there, so each call does
 // nothing, and waiting and drawing are left to SDL.
+#include <SDL.h>
+
 #include "platform/live/x11.h"
 
 namespace kelto::x11 {
@@ -9,6 +11,12 @@ void SetLegacyName(SDL_Window*, const std::string&) {}
 void MarkAsDialog(SDL_Window*, DialogHints) {}
 
 void InstallErrorHandlers(SDL_Window*) {}
+
+void CollectErrors() {}
+
+bool DestroyedFromOutside(const void*, SDL_Window*) {
+    return false;
+}
 
 std::optional<bool> WaitForInput(SDL_Window*, int, std::optional<int>) {
     return std::nullopt;

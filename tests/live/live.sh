@@ -6,7 +6,8 @@
 #   live.sh KELTO XPROBE REPLAY CASE [ARGS]
 #
 # CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound,
-# no_display, closed_streams, wayland, wayland_no_seat, box_keys.
+# no_display, closed_streams, wayland, wayland_no_seat, box_keys,
+# destroyed.
 # With KELTO_LIVE_INNER set the script is already inside its X server.
 set -euo pipefail
 kelto=$(realpath "$1") probe=$(realpath "$2") replay=$(realpath "$3") case_name=$4
@@ -250,6 +251,23 @@ SCRIPT
     after=$("$probe" geometry "$game")
     [ "$before" = "$after" ] || fail "window at $after, was at $before"
     echo "fullscreen: in and out, pixels at the chosen scale"
+    ;;
+  destroyed)
+    # Windows destroyed by another program count as closed with their close box: the game
+    # window brings the main menu back, and the last window ends the program.
+    start
+    new_game
+    xdotool windowclose "$game"
+    menu=$(window "$MENU")
+    gone "$GAME"
+    alive "the game window destroyed"
+    xdotool windowclose "$menu"
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null && fail "the program runs on without a window"
+    rc=0; wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" = 0 ] || fail "exit code $rc"
+    echo "destroyed: the menu came back, and without the menu the program ended"
     ;;
   box_keys)
     # The bar's exit question answered from the keyboard: Tab, Shift+Tab and the arrows move the
