@@ -286,7 +286,10 @@ SCRIPT
     box=$(click_for "Точно?" "$game" $(at 450 414))
     press "$box" Return
     gone "Точно?"
-    gone "$GAME"
+    # "Да" to the exit question ends the program.
+    rc=0; wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" = 0 ] || fail "exit code $rc after \"Да\" to the exit question"
     echo "box_keys: Tab, Shift+Tab, Right, Down then Space gave \"Нет\"; Enter alone \"Да\""
     ;;
   wayland)
