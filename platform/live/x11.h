@@ -50,8 +50,7 @@ std::optional<bool> WaitForInput(SDL_Window* anyWindow, int fd, std::optional<in
 // flushed, so a frame costs no wake-up of its own.
 class ImageSender {
 public:
-    // usable() is false when the window is not on X11 or does not take 32-bit 0xRRGGBB pixels
-    // as they are: the caller then goes through SDL.
+    // usable() is false when the window is not on X11: the caller then goes through SDL.
     explicit ImageSender(SDL_Window* window);
     ~ImageSender();
     ImageSender(const ImageSender&) = delete;
@@ -66,6 +65,8 @@ public:
               int offsetY);
 
 private:
+    // One rectangle through an image in the visual's own pixel values.
+    void SendConverted(const Canvas& canvas, const Rect& r, int scale, int x, int y);
     struct Target;
     std::unique_ptr<Target> target_;
 };

@@ -30,6 +30,8 @@ ImageSender::~ImageSender() = default;
 
 void ImageSender::Clear(int, int) {}
 
+void ImageSender::SendConverted(const Canvas&, const Rect&, int, int, int) {}
+
 void ImageSender::Send(const Canvas&, const std::vector<Rect>&, int, int, int) {}
 
 }  // namespace kelto::x11

@@ -7,7 +7,7 @@
 #
 # CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound,
 # no_display, closed_streams, wayland, wayland_no_seat, box_keys,
-# destroyed.
+# destroyed, screen_depth BITS.
 # With KELTO_LIVE_INNER set the script is already inside its X server.
 set -euo pipefail
 kelto=$(realpath "$1") probe=$(realpath "$2") replay=$(realpath "$3") case_name=$4
@@ -16,7 +16,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 
 if [ -z "${KELTO_LIVE_INNER:-}" ]; then
   export KELTO_LIVE_INNER=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$kelto" "$probe" \
+  depth=24
+  [ "$case_name" = screen_depth ] && depth=$1
+  exec xvfb-run -a -s "-screen 0 1920x1080x$depth -nolisten tcp" bash "$0" "$kelto" "$probe" \
     "$replay" "$case_name" "$@"
 fi
 
@@ -251,6 +253,14 @@ SCRIPT
     after=$("$probe" geometry "$game")
     [ "$before" = "$after" ] || fail "window at $after, was at $before"
     echo "fullscreen: in and out, pixels at the chosen scale"
+    ;;
+  screen_depth)
+    # A screen of 30 or 8 bits a pixel, whose pixel format SDL's window surface does not know:
+    # the windows still show (xprobe's window wait holds once one is drawn), and a game starts.
+    start
+    new_game
+    alive "a game on a screen of $1 bits"
+    echo "screen_depth: the menu and the game shown at $1 bits a pixel"
     ;;
   destroyed)
     # Windows destroyed by another program count as closed with their close box: the game
