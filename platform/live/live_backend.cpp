@@ -223,8 +223,10 @@ LiveBackend::Native& LiveBackend::Create(Window& w, SDL_Window* owner) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (w.BorderStyle == Window::Border::None) flags |= SDL_WINDOW_BORDERLESS;
     if (!w.ShowInTaskbar || owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
-    // Windows open centred on the first display, at the scale that suits it.
-    const int scale = ScaleFor(w, 0);
+    // Windows open centred on the first display, at the scale that suits it; a box at the scale
+    // of the window it belongs to (whole screen or not), so that it reads the same.
+    const Native* ownerNative = owner ? NativeById(SDL_GetWindowID(owner)) : nullptr;
+    const int scale = ownerNative ? ownerNative->scale : ScaleFor(w, 0);
     SDL_Window* sdl =
         SDL_CreateWindow(w.Caption.get().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          w.ClientWidthPx() * scale, w.ClientHeightPx() * scale, flags);

@@ -237,6 +237,10 @@ SCRIPT
 click Form1 Label4
 wait 3000
 screenshot Игра $work/game.png
+boxshot $work/nosave.png
+answer ok
+keydown 119
+keyup 119
 SCRIPT
     headless "$work/game.script"
     start
@@ -247,6 +251,12 @@ SCRIPT
     "$probe" match-screen "$game" 5 "$work/game.png" || fail "fullscreen pixels"
     press "$game" F8; box=$(window "Файл не найден")
     "$probe" above "$box" "$game" 5 || fail "the box is not over the fullscreen window"
+    # The box is drawn at the scale of the game on the whole screen.
+    read -r _ _ sw sh < <("$probe" geometry "$game")
+    read -r gw gh < <(identify -format '%w %h\n' "$work/game.png")
+    s=$(( sw / gw < sh / gh ? sw / gw : sh / gh ))
+    SCALE=$s "$probe" match "$box" 5 "$work/nosave.png" || fail "the box is not at the scale $s"
+    [ -n "${KELTO_LIVE_SHOTS:-}" ] && import -window root "$KELTO_LIVE_SHOTS/fullscreen-box.png"
     press "$box" Return; gone "Файл не найден"
     press "$game" Alt_L Return
     match "$game" 5 "$work/game.png"
