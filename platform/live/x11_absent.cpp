@@ -1,7 +1,5 @@
 // The X11 calls on a system without X11 (Windows): SDL does everything there, so each call does
 // nothing, and waiting and drawing are left to SDL.
-#include <SDL.h>
-
 #include "platform/live/x11.h"
 
 namespace kelto::x11 {
