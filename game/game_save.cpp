@@ -11,7 +11,7 @@ namespace {
 // first where it may not exist yet (the installed layout's folder in the user's home).
 bool WriteSaveFile(const std::string& bytes) {
     const std::string path = SavePath();
-    return !path.empty() && MakeFolderFor(path) && WriteFileReplacing(path, bytes);
+    return !path.empty() && WriteFileMakingFolders(path, bytes);
 }
 
 }  // namespace

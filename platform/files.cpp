@@ -43,13 +43,22 @@ std::string DataFolder() {
     return CurrentLayout() == Layout::Installed ? InstalledDataFolder() : PortableDataFolder();
 }
 
-bool MakeFolders(const std::string& folder) {
+// Makes a folder with its parents; the folders it made go into `made`, outermost first (also
+// when it fails half-way).
+bool MakeFolders(const std::string& folder, std::vector<std::string>& made) {
     changes::Note();
     if (folder.empty() || IsFolder(folder)) return true;
     const size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash), made))
         return false;
-    return system_files::MakeFolder(folder);
+    if (!system_files::MakeFolder(folder)) return false;
+    made.push_back(folder);
+    return true;
+}
+
+// Removes the folders MakeFolders made, innermost first, as far as they are still empty.
+void RemoveFolders(const std::vector<std::string>& made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) system_files::RemoveEmptyFolder(*it);
 }
 
 // The folder of a path ("." for a bare name).
@@ -107,8 +116,11 @@ std::string ShownPath(const std::string& path) {
     return path;
 }
 
-bool MakeFolderFor(const std::string& path) {
-    return MakeFolders(FolderOf(path));
+bool WriteFileMakingFolders(const std::string& path, std::string_view content) {
+    std::vector<std::string> made;
+    if (MakeFolders(FolderOf(path), made) && WriteFileReplacing(path, content)) return true;
+    RemoveFolders(made);
+    return false;
 }
 
 bool FileExists(const std::string& path) {
@@ -156,6 +168,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 bool WriteFileReplacing(const std::string& path, std::string_view content) {
     changes::Note();
+    system_files::RemoveLeftoverTemporaries(path);
     std::optional<system_files::NewFile> file;
     if (g_fault != WriteFault::AtCreate) file = system_files::CreateBeside(path);
     if (!file) return false;

@@ -39,10 +39,6 @@ void SetSaveFolder(std::string folder);
 // to the program folder when it lies inside it.
 std::string ShownPath(const std::string& path);
 
-// Makes the folder that holds `path`, with its parents (new folders only for the user, 0700);
-// true when it is there.
-bool MakeFolderFor(const std::string& path);
-
 // The file lookup: true only for an existing normal file (not a folder).
 bool FileExists(const std::string& path);
 
@@ -56,8 +52,14 @@ std::vector<std::string> SplitLines(std::string_view text);
 // saving at once never share one), flushed to disk, renamed over the old one, and then the folder
 // flushed too (where it can be: the new file is in place by then). On any failure the old file is
 // left as it was, no temporary file stays behind and false is returned. When several writers race,
-// the last rename wins and the file holds one whole content.
+// the last rename wins and the file holds one whole content. Temporary files that an interrupted
+// write of the same file left beside it (a crash between creating and renaming) are removed
+// first: only names of the exact pattern this write uses, and only ones untouched for a while,
+// so that a write in progress in another copy of the program is not one of them.
 bool WriteFileReplacing(const std::string& path, std::string_view content);
+// WriteFileReplacing after making the folder that holds `path`, with its parents (new folders
+// only for the user, 0700). On failure the folders it made are removed again: nothing is left.
+bool WriteFileMakingFolders(const std::string& path, std::string_view content);
 
 // Standard output and error carry the bytes as they are written, on every system: no "\n"
 // becomes "\r\n" on the way (the replay tool's output is the same everywhere).

@@ -129,10 +129,11 @@ int MessageBoxWindow::AnswerForKey(int keyCode) const {
     return 0;
 }
 
-bool MessageBoxWindow::MoveFocus(int keyCode) {
+bool MessageBoxWindow::MoveFocus(int keyCode, bool shift) {
     constexpr int kKeyTab = 9;
-    const bool next = keyCode == kKeyTab || keyCode == kKeyRight || keyCode == kKeyDown;
-    const bool back = keyCode == kKeyLeft || keyCode == kKeyUp;
+    const bool tab = keyCode == kKeyTab;
+    const bool next = (tab && !shift) || keyCode == kKeyRight || keyCode == kKeyDown;
+    const bool back = (tab && shift) || keyCode == kKeyLeft || keyCode == kKeyUp;
     const size_t count = answers_.size();
     if ((!next && !back) || count < 2) return false;
     focused_ = (focused_ + (next ? 1 : count - 1)) % count;

@@ -18,9 +18,12 @@ public:
     // The answer for a key, or 0: Enter gives the focused button (at first the first one), Esc
     // only a single one.
     int AnswerForKey(int keyCode) const;
-    // Tab and the arrow keys move the focus to the next button (Left and Up to the one before);
-    // false for any other key, or with a single button.
-    bool MoveFocus(int keyCode);
+    // The answer of the focused button: what Space gives once let go (pressed while the box was
+    // open, so that a key held from before answers nothing).
+    int FocusedAnswer() const { return answers_[focused_]; }
+    // Tab and the arrow keys move the focus to the next button (Shift+Tab, Left and Up to the one
+    // before); false for any other key, or with a single button.
+    bool MoveFocus(int keyCode, bool shift = false);
 
 private:
     void AddIcon(int style);

@@ -23,6 +23,8 @@ std::FILE* OpenForReading(const std::string& path);
 // Makes one folder (its parent exists), for the user alone where the system has such rights;
 // true when it is there afterwards.
 bool MakeFolder(const std::string& path);
+// Removes a folder if it is empty.
+void RemoveEmptyFolder(const std::string& path);
 // The folder the installed layout keeps the user's save in, or nothing when the user has none.
 std::optional<std::string> UserSaveFolder();
 
@@ -33,6 +35,11 @@ struct NewFile {
 };
 // Creates a new file in the folder of `path`, never reusing an existing name.
 std::optional<NewFile> CreateBeside(const std::string& path);
+// Removes the files CreateBeside made for `path` that were left behind: only names of the exact
+// pattern it makes, and only files untouched for kLeftoverAgeSeconds (a write in progress elsewhere
+// touches its file within moments).
+void RemoveLeftoverTemporaries(const std::string& path);
+constexpr int kLeftoverAgeSeconds = 60;
 bool WriteAll(NewFile& file, std::string_view data);
 // Waits until the file's contents are on disk.
 bool FlushToDisk(NewFile& file);

@@ -50,6 +50,27 @@ constexpr double kSystemTickMs = 15.625;
 // How late a tick may come so that it shares a wake-up: half a system tick.
 constexpr double kTimerSlackMs = kSystemTickMs / 2;
 
+// SDL's video drivers that show nothing: with no display at all SDL falls back on one of them,
+// and the program would run on unseen. Only a player who asks for one by name gets it.
+bool ShowsNothing(const char* driver) {
+    const std::string name = driver ? driver : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return (name == "offscreen" || name == "dummy") && !(asked && name == asked);
+}
+
+constexpr const char* kNoScreen =
+    "Не удалось открыть окна игры: нет экрана, на котором их можно показать.";
+
+// The program cannot show its windows: it says so on the error stream and in a box where one
+// can still be shown, and ends with a failure code.
+[[noreturn]] void FailToShowWindows(const std::string& reason) {
+    const std::string text = std::string(kNoScreen) + "\n(" + reason + ")";
+    std::fprintf(stderr, "%s: %s\n", kProgramTitle, text.c_str());
+    std::fflush(stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, text.c_str(), nullptr);
+    std::exit(1);
+}
+
 int MouseButton(uint8_t sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_RIGHT:
@@ -96,10 +117,6 @@ int VirtualKey(int k) {
 LiveBackend::LiveBackend() {
     // Closing windows is the program's own business; SDL_QUIT then only means a signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Windows are software-rendered pixel buffers: put them on the screen with the windowing
-    // system's own image calls rather than through an OpenGL texture, which would load a GL
-    // driver (on machines without a GPU a whole software GL) for nothing.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Signals are ours: they end the program the way End does, a message box open or not.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A click on a window that is not active yet counts, as on the classic desktop: SDL would
@@ -109,12 +126,33 @@ LiveBackend::LiveBackend() {
     // would otherwise only flash it in the taskbar (other systems leave this to the window
     // manager and ignore the hint).
     SDL_SetHint(SDL_HINT_FORCE_RAISEWINDOW, "1");
+    // On Wayland, windows without decorations from the compositor get none rather than
+    // libdecor's: SDL 2.26 crashes in a libdecor callback as soon as a window goes away while
+    // libdecor has no plugin to draw with (weston, and any desktop without the plugin installed).
+    // A player's own SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR=1 still wins.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     process::Prepare();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, SDL_GetError(), nullptr);
-        std::exit(1);
+    static const std::string crashed =
+        std::string(kProgramTitle) + ": " + kNoScreen + "\n(SDL crashed while starting)\n";
+    process::GuardStart(crashed.c_str());
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+    process::EndStartGuard();
+    if (!started) FailToShowWindows(SDL_GetError());
+    // Windows are software-rendered pixel buffers: put them on the screen with the windowing
+    // system's own image calls rather than through an OpenGL texture, which would load a GL
+    // driver (on machines without a GPU a whole software GL) for nothing. Wayland has no such
+    // calls: SDL's window surface there is a texture, and refused without acceleration.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (driver == "x11" || driver == "windows") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        const std::string reason = std::string("SDL found no display, only the video driver \"") +
+                                   SDL_GetCurrentVideoDriver() + "\"";
+        SDL_Quit();
+        FailToShowWindows(reason);
     }
     process::WatchSession();
+    // The display's own events too: a window destroyed by another program is seen only there.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     start_ = SDL_GetPerformanceCounter();
     forcedScale_ = ParseScaleOverride(std::getenv("KELTO_SCALE"));
     benchFirstFrame_ = std::getenv("KELTO_BENCH_EXIT_AFTER_FIRST_FRAME");
@@ -141,6 +179,7 @@ LiveBackend::~LiveBackend() {
     natives_.clear();
     for (auto& [id, controller] : opened_)
         SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+    x11::CollectErrors();
     SDL_Quit();
 }
 
@@ -188,15 +227,14 @@ LiveBackend::Native& LiveBackend::Create(Window& w, SDL_Window* owner) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (w.BorderStyle == Window::Border::None) flags |= SDL_WINDOW_BORDERLESS;
     if (!w.ShowInTaskbar || owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
-    // Windows open centred on the first display, at the scale that suits it.
-    const int scale = ScaleFor(w, 0);
+    // Windows open centred on the first display, at the scale that suits it; a box at the scale
+    // of the window it belongs to (whole screen or not), so that it reads the same.
+    const Native* ownerNative = owner ? NativeById(SDL_GetWindowID(owner)) : nullptr;
+    const int scale = ownerNative ? ownerNative->scale : ScaleFor(w, 0);
     SDL_Window* sdl =
         SDL_CreateWindow(w.Caption.get().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          w.ClientWidthPx() * scale, w.ClientHeightPx() * scale, flags);
-    if (!sdl) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, SDL_GetError(), nullptr);
-        std::exit(1);
-    }
+    if (!sdl) FailToShowWindows(SDL_GetError());
     if (!x11Handlers_) {
         x11::InstallErrorHandlers(sdl);
         x11Handlers_ = true;
@@ -283,9 +321,24 @@ void LiveBackend::Present(Native& n) {
     }
 }
 
+SDL_Surface* LiveBackend::WindowSurface(Native& n) {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(n.sdl)) return surface;
+    // The display's own image calls refuse this window (an X screen of 30 or 8 bits a pixel,
+    // whose pixel format SDL does not know): through a texture instead, from now on.
+    const char* accelerated = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (accelerated && std::string(accelerated) == "0") {
+        std::fprintf(stderr,
+                     "kelto: no window surface without acceleration (%s), trying a texture\n",
+                     SDL_GetError());
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        if (SDL_Surface* surface = SDL_GetWindowSurface(n.sdl)) return surface;
+    }
+    // Nothing to draw on: the player would see no window at all, with the program running on.
+    FailToShowWindows(std::string("no window surface: ") + SDL_GetError());
+}
+
 bool LiveBackend::SendThroughSdl(Native& n, const std::vector<Rect>& send) {
-    SDL_Surface* target = SDL_GetWindowSurface(n.sdl);
-    if (!target) return false;
+    SDL_Surface* target = WindowSurface(n);
     const Canvas& cv = n.screen.canvas();
     SDL_Surface* src = SurfaceOf(cv.pixels, cv.width, cv.height);
     if (!src) return false;
@@ -432,6 +485,7 @@ int LiveBackend::ShowMessageBox(const std::string& prompt, int style, const std:
     auto boxNative = [&]() -> Native& { return *NativeById(boxId); };
     int answer = 0;
     bool pressed = false;
+    bool spacePressed = false;
     bool terminated = false;
     while (!answer && !terminated) {
         PresentAll();
@@ -460,12 +514,22 @@ int LiveBackend::ShowMessageBox(const std::string& prompt, int style, const std:
                     SDL_RaiseWindow(boxSdl);
                 }
             }
+        } else if (e.type == SDL_SYSWMEVENT) {
+            // A box with a close box destroyed from outside counts as closed with it.
+            if (box.answers().size() == 1 && x11::DestroyedFromOutside(e.syswm.msg, boxSdl))
+                answer = box.answers().front();
         } else if (IsFullscreenKey(e)) {
             // Toggling is for the windows of the game, not for the box.
         } else if (e.type == SDL_KEYDOWN) {
             // The box is modal for the whole program: a key typed before the window manager
-            // has moved the focus to it still answers it.
-            answer = box.AnswerForKey(VirtualKey(e.key.keysym.sym));
+            // has moved the focus to it still answers it. Space presses the focused button as
+            // a click does: down, then up.
+            const int vk = VirtualKey(e.key.keysym.sym);
+            if (vk == kKeySpace && !e.key.repeat) spacePressed = true;
+            if (!box.MoveFocus(vk, (e.key.keysym.mod & KMOD_SHIFT) != 0))
+                answer = box.AnswerForKey(vk);
+        } else if (e.type == SDL_KEYUP && VirtualKey(e.key.keysym.sym) == kKeySpace) {
+            if (spacePressed) answer = box.FocusedAnswer();
         } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID != boxId) {
             SDL_RaiseWindow(boxSdl);
         } else if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -556,6 +620,15 @@ void LiveBackend::Handle(Runtime& rt, const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) rt.Deliver([&] { rt.Unload(*w); });
             return;
         }
+        case SDL_SYSWMEVENT:
+            // A window destroyed from outside counts as closed with its close box.
+            for (Native& n : natives_) {
+                if (!x11::DestroyedFromOutside(e.syswm.msg, n.sdl)) continue;
+                Window* w = n.window;
+                rt.Deliver([&] { rt.Unload(*w); });
+                return;
+            }
+            return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             Native* n = NativeById(e.key.windowID);

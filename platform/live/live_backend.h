@@ -13,6 +13,7 @@
 #include "platform/runtime.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace kelto {
@@ -56,7 +57,10 @@ private:
     static std::optional<double> WakeFor(const Runtime& rt);
     void Pump();
     void Present(Native& n);
-    // Puts the rectangles on the window through SDL's window surface; false without one.
+    // SDL's surface for the window; when there is none even through a texture, the program
+    // says it cannot show its windows and ends.
+    static SDL_Surface* WindowSurface(Native& n);
+    // Puts the rectangles on the window through SDL's window surface.
     static bool SendThroughSdl(Native& n, const std::vector<Rect>& send);
     void PresentAll();
     // The window pixel under a point of the native window.

@@ -8,6 +8,11 @@ namespace kelto::process {
 
 // Sets up the process before SDL starts: catches the requests to end it, from now on.
 void Prepare();
+// While SDL starts: a crash inside it (SDL 2.26 crashes on a Wayland compositor that offers no
+// seat) ends the program with `message` on the error stream and a failure code, rather than a
+// bare crash. `message` must live until EndStartGuard.
+void GuardStart(const char* message);
+void EndStartGuard();
 // Once SDL has started: on Windows the end of the session reaches the program through SDL's
 // windows, so it is caught there.
 void WatchSession();

@@ -29,9 +29,47 @@ void OnTerminationSignal(int signal) {
     g_signalled = 1;  // after the byte: whoever sees the mark finds the byte
 }
 
+// A standard descriptor (0, 1, 2) that was closed when the program started is opened on
+// /dev/null: otherwise the program's own pipes and connections would take those numbers, and a
+// library writing an error message to "stderr" would write it into the display connection.
+void FillClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        // open() takes the lowest free number: this one, as the ones below are open by now.
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened > 2) close(opened);
+    }
+}
+
+const char* g_startMessage = nullptr;
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void OnCrashWhileStarting(int) {
+    const char* m = g_startMessage;
+    size_t length = 0;
+    while (m[length]) ++length;
+    [[maybe_unused]] ssize_t ignored = write(2, m, length);
+    _exit(1);
+}
+
 }  // namespace
 
+void GuardStart(const char* message) {
+    g_startMessage = message;
+    struct sigaction action {};
+    action.sa_handler = OnCrashWhileStarting;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : kCrashSignals) sigaction(signal, &action, nullptr);
+}
+
+void EndStartGuard() {
+    for (int signal : kCrashSignals) std::signal(signal, SIG_DFL);
+    g_startMessage = nullptr;
+}
+
 void Prepare() {
+    FillClosedStandardDescriptors();
     // The game reads no typed text, so the input method SDL opens needs no compose table; reading
     // the system's (thousands of lines) took a tenth of the time to the first frame.
     setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);

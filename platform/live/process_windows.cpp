@@ -36,6 +36,11 @@ void Prepare() {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
+// Windows reports a crash itself.
+void GuardStart(const char*) {}
+
+void EndStartGuard() {}
+
 void WatchSession() {
     SDL_SetWindowsMessageHook(OnWindowMessage, nullptr);
 }

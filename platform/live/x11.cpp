@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 namespace kelto::x11 {
@@ -72,6 +74,9 @@ int ReportError(Display* d, XErrorEvent* e) {
     return 0;
 }
 
+// The display connection the error handlers are for.
+Display* g_display = nullptr;
+
 int ConnectionLost(Display*) {
     // The display went away, as it does when the session ends: nothing is left to show.
     _exit(0);
@@ -107,9 +112,21 @@ void MarkAsDialog(SDL_Window* window, DialogHints hints) {
 }
 
 void InstallErrorHandlers(SDL_Window* anyWindow) {
-    if (!HandleOf(anyWindow).display) return;
+    g_display = HandleOf(anyWindow).display;
+    if (!g_display) return;
     XSetErrorHandler(ReportError);
     XSetIOErrorHandler(ConnectionLost);
+}
+
+void CollectErrors() {
+    if (g_display) XSync(g_display, False);
+}
+
+bool DestroyedFromOutside(const void* systemMessage, SDL_Window* window) {
+    const auto* m = static_cast<const SDL_SysWMmsg*>(systemMessage);
+    if (!m || m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != DestroyNotify) return false;
+    const Handle h = HandleOf(window);
+    return h.display && m->msg.x11.event.xdestroywindow.window == h.window;
 }
 
 std::optional<bool> WaitForInput(SDL_Window* anyWindow, int fd, std::optional<int> timeoutMs) {
@@ -127,7 +144,61 @@ struct ImageSender::Target {
     ::Window window;
     int depth;
     GC gc;
+    // Set when the window does not take 0xRRGGBB words as they are: each pixel is turned into
+    // the visual's own value.
+    Visual* visual = nullptr;
+    Colormap colormap = 0;
+    std::unordered_map<uint32_t, unsigned long> allocated;  // colours of a colour-mapped visual
+    std::vector<XColor> cells;  // the colour map's cells, read once it is full
+
+    unsigned long PixelFor(uint32_t rgb);
 };
+
+namespace {
+
+// An 8-bit channel as a value under a visual's mask (10 bits a channel on a 30-bit screen).
+unsigned long Channel(uint32_t value8, unsigned long mask) {
+    if (!mask) return 0;
+    const int shift = std::countr_zero(mask);
+    const unsigned long top = mask >> shift;
+    return ((value8 * top + 127) / 255) << shift;
+}
+
+}  // namespace
+
+unsigned long ImageSender::Target::PixelFor(uint32_t rgb) {
+    const uint32_t r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+    if (visual->c_class == TrueColor || visual->c_class == DirectColor)
+        return Channel(r, visual->red_mask) | Channel(g, visual->green_mask) |
+               Channel(b, visual->blue_mask);
+    // A colour map (8 bits a pixel): each colour allocated once; once the map is full, the
+    // nearest colour it holds.
+    auto [it, added] = allocated.try_emplace(rgb & 0xffffff, 0);
+    if (!added) return it->second;
+    XColor c{};
+    c.red = static_cast<unsigned short>(r * 257);
+    c.green = static_cast<unsigned short>(g * 257);
+    c.blue = static_cast<unsigned short>(b * 257);
+    c.flags = DoRed | DoGreen | DoBlue;
+    if (XAllocColor(display, colormap, &c)) return it->second = c.pixel;
+    if (cells.empty()) {
+        cells.resize(static_cast<size_t>(visual->map_entries));
+        for (size_t i = 0; i < cells.size(); ++i) cells[i].pixel = i;
+        XQueryColors(display, colormap, cells.data(), static_cast<int>(cells.size()));
+    }
+    long best = -1;
+    for (const XColor& cell : cells) {
+        const long dr = (cell.red >> 8) - static_cast<long>(r),
+                   dg = (cell.green >> 8) - static_cast<long>(g),
+                   db = (cell.blue >> 8) - static_cast<long>(b);
+        const long d = dr * dr + dg * dg + db * db;
+        if (best < 0 || d < best) {
+            best = d;
+            it->second = cell.pixel;
+        }
+    }
+    return it->second;
+}
 
 namespace {
 
@@ -177,9 +248,42 @@ ImageSender::ImageSender(SDL_Window* window) {
                                (v->c_class == TrueColor || v->c_class == DirectColor) &&
                                v->red_mask == 0xff0000 && v->green_mask == 0x00ff00 &&
                                v->blue_mask == 0x0000ff;
-    if (!takesRgbWords) return;
-    target_.reset(
-        new Target{h.display, h.window, a.depth, XCreateGC(h.display, h.window, 0, nullptr)});
+    target_.reset(new Target{h.display,
+                             h.window,
+                             a.depth,
+                             XCreateGC(h.display, h.window, 0, nullptr),
+                             nullptr,
+                             0,
+                             {},
+                             {}});
+    // Other visuals (30 bits a pixel, 16, a colour map of 8), whose pixel formats SDL's window
+    // surface does not all know: each pixel turned into the visual's value here.
+    if (!takesRgbWords) {
+        target_->visual = a.visual;
+        target_->colormap = a.colormap;
+    }
+}
+
+void ImageSender::SendConverted(const Canvas& canvas, const Rect& r, int scale, int x, int y) {
+    Target& t = *target_;
+    const int w = (r.x1 - r.x0) * scale, h = (r.y1 - r.y0) * scale;
+    XImage* image =
+        XCreateImage(t.display, t.visual, static_cast<unsigned>(t.depth), ZPixmap, 0, nullptr,
+                     static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+    if (!image) return;
+    image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * h));
+    if (!image->data) {
+        XDestroyImage(image);
+        return;
+    }
+    for (int py = 0; py < h; ++py) {
+        const uint32_t* row =
+            &canvas.pixels[static_cast<size_t>(r.y0 + py / scale) * canvas.width + r.x0];
+        for (int px = 0; px < w; ++px) XPutPixel(image, px, py, t.PixelFor(row[px / scale]));
+    }
+    XPutImage(t.display, t.window, t.gc, image, 0, 0, x, y, static_cast<unsigned>(w),
+              static_cast<unsigned>(h));
+    XDestroyImage(image);  // frees the pixels too
 }
 
 ImageSender::~ImageSender() {
@@ -188,7 +292,7 @@ ImageSender::~ImageSender() {
 
 void ImageSender::Clear(int width, int height) {
     if (!target_ || width <= 0 || height <= 0) return;
-    XSetForeground(target_->display, target_->gc, 0);
+    XSetForeground(target_->display, target_->gc, target_->visual ? target_->PixelFor(0) : 0);
     XFillRectangle(target_->display, target_->window, target_->gc, 0, 0,
                    static_cast<unsigned>(width), static_cast<unsigned>(height));
 }
@@ -202,7 +306,9 @@ void ImageSender::Send(const Canvas& canvas, const std::vector<Rect>& rects, int
         const int w = r.x1 - r.x0, h = r.y1 - r.y0;
         if (w <= 0 || h <= 0) continue;
         const int x = offsetX + r.x0 * scale, y = offsetY + r.y0 * scale;
-        if (scale == 1) {
+        if (t.visual) {
+            SendConverted(canvas, r, scale, x, y);
+        } else if (scale == 1) {
             if (ImageOver(image, canvas.pixels.data(), canvas.width, canvas.height, t.depth))
                 XPutImage(t.display, t.window, t.gc, &image, r.x0, r.y0, x, y, w, h);
         } else {

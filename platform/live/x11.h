@@ -30,6 +30,15 @@ void MarkAsDialog(SDL_Window* window, DialogHints hints);
 // connection to the display (the end of the session) ends the program quietly.
 void InstallErrorHandlers(SDL_Window* anyWindow);
 
+// Waits for the display's answers to every request sent: errors about them (a window destroyed
+// from outside destroyed again) arrive while the program's handler still reports them, not after
+// SDL has put back Xlib's own at its end, which would end the program with a failure.
+void CollectErrors();
+
+// Whether `systemMessage` (an SDL_SysWMmsg) says that the window was destroyed by someone
+// else: another program, or a window manager that crashed.
+bool DestroyedFromOutside(const void* systemMessage, SDL_Window* window);
+
 // Waits until the display connection of `anyWindow` has input, `fd` is readable, or
 // `timeoutMs` passes (forever when empty): true when input came, false when the time passed.
 // Empty when the window is not on X11: the caller then waits some other way.
@@ -41,8 +50,7 @@ std::optional<bool> WaitForInput(SDL_Window* anyWindow, int fd, std::optional<in
 // flushed, so a frame costs no wake-up of its own.
 class ImageSender {
 public:
-    // usable() is false when the window is not on X11 or does not take 32-bit 0xRRGGBB pixels
-    // as they are: the caller then goes through SDL.
+    // usable() is false when the window is not on X11: the caller then goes through SDL.
     explicit ImageSender(SDL_Window* window);
     ~ImageSender();
     ImageSender(const ImageSender&) = delete;
@@ -57,6 +65,8 @@ public:
               int offsetY);
 
 private:
+    // One rectangle through an image in the visual's own pixel values.
+    void SendConverted(const Canvas& canvas, const Rect& r, int scale, int x, int y);
     struct Target;
     std::unique_ptr<Target> target_;
 };

@@ -10,6 +10,12 @@ void MarkAsDialog(SDL_Window*, DialogHints) {}
 
 void InstallErrorHandlers(SDL_Window*) {}
 
+void CollectErrors() {}
+
+bool DestroyedFromOutside(const void*, SDL_Window*) {
+    return false;
+}
+
 std::optional<bool> WaitForInput(SDL_Window*, int, std::optional<int>) {
     return std::nullopt;
 }
@@ -21,6 +27,8 @@ ImageSender::ImageSender(SDL_Window*) {}
 ImageSender::~ImageSender() = default;
 
 void ImageSender::Clear(int, int) {}
+
+void ImageSender::SendConverted(const Canvas&, const Rect&, int, int, int) {}
 
 void ImageSender::Send(const Canvas&, const std::vector<Rect>&, int, int, int) {}
 

@@ -1,11 +1,14 @@
 #include "platform/system_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace kelto::system_files {
@@ -31,6 +34,19 @@ std::optional<std::string> AbsoluteFolderVariable(const char* name) {
     const char* value = std::getenv(name);
     if (!value || value[0] != '/') return std::nullopt;
     return std::string(value);
+}
+
+// mkstemp's part of a name: six letters or digits.
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+bool IsTemporaryNameFor(std::string_view name, std::string_view file) {
+    if (name.size() != file.size() + kTemporarySuffix.size() || !name.starts_with(file) ||
+        name[file.size()] != '.')
+        return false;
+    const std::string_view random = name.substr(file.size() + 1);
+    return std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
 }
 
 int Descriptor(const NewFile& file) {
@@ -66,6 +82,10 @@ bool MakeFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path));
 }
 
+void RemoveEmptyFolder(const std::string& path) {
+    ::rmdir(path.c_str());
+}
+
 // $XDG_DATA_HOME/kelto, else $HOME/.local/share/kelto; nothing without either.
 std::optional<std::string> UserSaveFolder() {
     if (auto xdg = AbsoluteFolderVariable("XDG_DATA_HOME")) return *xdg + "/kelto";
@@ -75,11 +95,28 @@ std::optional<std::string> UserSaveFolder() {
 
 std::optional<NewFile> CreateBeside(const std::string& path) {
     // mkstemp fills in the X's and creates the file, never reusing one.
-    NewFile file{path + ".XXXXXX", -1};
+    NewFile file{path + std::string(kTemporarySuffix), -1};
     const int fd = ::mkstemp(file.path.data());
     if (fd < 0) return std::nullopt;
     file.handle = fd;
     return file;
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(entries)) {
+        if (!IsTemporaryNameFor(e->d_name, file)) continue;
+        const std::string leftover = folder + "/" + e->d_name;
+        struct stat st;
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime >= kLeftoverAgeSeconds)
+            ::unlink(leftover.c_str());
+    }
+    ::closedir(entries);
 }
 
 bool WriteAll(NewFile& file, std::string_view data) {

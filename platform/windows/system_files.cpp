@@ -28,12 +28,28 @@ HANDLE Handle(const NewFile& file) {
 }
 
 // Eight random hex digits for a temporary name.
+constexpr char kHex[] = "0123456789abcdef";
+constexpr size_t kSuffixDigits = 8;
+
+// "." and eight hexadecimal digits.
 std::string RandomSuffix() {
     static std::mt19937 gen{std::random_device{}() ^ GetCurrentProcessId()};
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string suffix = ".";
-    for (int i = 0; i < 8; ++i) suffix += kHex[gen() % 16];
+    for (size_t i = 0; i < kSuffixDigits; ++i) suffix += kHex[gen() % 16];
     return suffix;
+}
+
+bool IsTemporaryNameFor(std::string_view name, std::string_view file) {
+    if (name.size() != file.size() + 1 + kSuffixDigits || !name.starts_with(file) ||
+        name[file.size()] != '.')
+        return false;
+    const std::string_view digits = name.substr(file.size() + 1);
+    return digits.find_first_not_of(kHex) == std::string_view::npos;
+}
+
+// 100-nanosecond steps, as file times count.
+uint64_t Ticks(const FILETIME& t) {
+    return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
 }  // namespace
@@ -89,6 +105,10 @@ bool MakeFolder(const std::string& path) {
            (GetLastError() == ERROR_ALREADY_EXISTS && IsFolder(path));
 }
 
+void RemoveEmptyFolder(const std::string& path) {
+    RemoveDirectoryW(WidePath(path).c_str());
+}
+
 // %APPDATA%\Kelto: the user's roaming application data, writable without administrator rights.
 std::optional<std::string> UserSaveFolder() {
     PWSTR folder = nullptr;
@@ -114,6 +134,29 @@ std::optional<NewFile> CreateBeside(const std::string& path) {
         if (GetLastError() != ERROR_FILE_EXISTS) return std::nullopt;
     }
     return std::nullopt;
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string file = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(WidePath(path + ".*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime;
+    GetSystemTimeAsFileTime(&nowTime);
+    const uint64_t now = Ticks(nowTime);
+    constexpr uint64_t kTicksPerSecond = 10'000'000;
+    do {
+        const std::string name = SlashSeparated(found.cFileName);
+        if (!IsTemporaryNameFor(name, file) ||
+            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            now - Ticks(found.ftLastWriteTime) < kLeftoverAgeSeconds * kTicksPerSecond)
+            continue;
+        // A write in progress holds its file open without sharing it: that one stays anyway.
+        DeleteFileW(WidePath(folder + "/" + name).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 bool WriteAll(NewFile& file, std::string_view data) {

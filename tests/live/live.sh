@@ -5,7 +5,9 @@
 #
 #   live.sh KELTO XPROBE REPLAY CASE [ARGS]
 #
-# CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound.
+# CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound,
+# no_display, closed_streams, wayland, wayland_no_seat, box_keys,
+# destroyed, screen_depth BITS.
 # With KELTO_LIVE_INNER set the script is already inside its X server.
 set -euo pipefail
 kelto=$(realpath "$1") probe=$(realpath "$2") replay=$(realpath "$3") case_name=$4
@@ -14,7 +16,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 
 if [ -z "${KELTO_LIVE_INNER:-}" ]; then
   export KELTO_LIVE_INNER=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$kelto" "$probe" \
+  depth=24
+  [ "$case_name" = screen_depth ] && depth=$1
+  exec xvfb-run -a -s "-screen 0 1920x1080x$depth -nolisten tcp" bash "$0" "$kelto" "$probe" \
     "$replay" "$case_name" "$@"
 fi
 
@@ -48,12 +52,18 @@ source "$root/tests/live/desktop.sh"
 start_openbox "$work/wm.log"
 
 MENU="Келто-PC v1.00" GAME="Келто" ABOUT="О программе" SPLASH="Form2"
-start() {
+# Starts the program; start_unprobed does not wait for the main menu as an X window.
+start_unprobed() {
   xdotool mousemove 1 1  # nowhere near a button: a hover face would change the pictures
   # Freed memory filled with junk: a use after free at the end shows as a crash.
-  (cd "$work/game" && MALLOC_PERTURB_=165 SDL_AUDIODRIVER=${audio:-dummy} exec ./kelto) \
+  # The video driver meant, not the one a developer's desktop session sets.
+  (cd "$work/game" && MALLOC_PERTURB_=165 SDL_AUDIODRIVER=${audio:-dummy} \
+    SDL_VIDEODRIVER=${video:-x11} exec ./kelto) \
     2> "$work/err" &
   pid=$!
+}
+start() {
+  start_unprobed
   menu=$("$probe" window "$MENU") || fail "no main menu"
 }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended (step: $1)"; }
@@ -227,6 +237,10 @@ SCRIPT
 click Form1 Label4
 wait 3000
 screenshot Игра $work/game.png
+boxshot $work/nosave.png
+answer ok
+keydown 119
+keyup 119
 SCRIPT
     headless "$work/game.script"
     start
@@ -237,12 +251,154 @@ SCRIPT
     "$probe" match-screen "$game" 5 "$work/game.png" || fail "fullscreen pixels"
     press "$game" F8; box=$(window "Файл не найден")
     "$probe" above "$box" "$game" 5 || fail "the box is not over the fullscreen window"
+    # The box is drawn at the scale of the game on the whole screen.
+    read -r _ _ sw sh < <("$probe" geometry "$game")
+    read -r gw gh < <(identify -format '%w %h\n' "$work/game.png")
+    s=$(( sw / gw < sh / gh ? sw / gw : sh / gh ))
+    SCALE=$s "$probe" match "$box" 5 "$work/nosave.png" || fail "the box is not at the scale $s"
+    [ -n "${KELTO_LIVE_SHOTS:-}" ] && import -window root "$KELTO_LIVE_SHOTS/fullscreen-box.png"
     press "$box" Return; gone "Файл не найден"
     press "$game" Alt_L Return
     match "$game" 5 "$work/game.png"
     after=$("$probe" geometry "$game")
     [ "$before" = "$after" ] || fail "window at $after, was at $before"
     echo "fullscreen: in and out, pixels at the chosen scale"
+    ;;
+  screen_depth)
+    # A screen of 30 or 8 bits a pixel, whose pixel format SDL's window surface does not know:
+    # the windows still show (xprobe's window wait holds once one is drawn), and a game starts.
+    start
+    new_game
+    alive "a game on a screen of $1 bits"
+    echo "screen_depth: the menu and the game shown at $1 bits a pixel"
+    ;;
+  destroyed)
+    # Windows destroyed by another program count as closed with their close box: the game
+    # window brings the main menu back, and the last window ends the program.
+    start
+    new_game
+    xdotool windowclose "$game"
+    menu=$(window "$MENU")
+    gone "$GAME"
+    alive "the game window destroyed"
+    xdotool windowclose "$menu"
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null && fail "the program runs on without a window"
+    rc=0; wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" = 0 ] || fail "exit code $rc"
+    echo "destroyed: the menu came back, and without the menu the program ended"
+    ;;
+  box_keys)
+    # The bar's exit question answered from the keyboard: Tab, Shift+Tab and the arrows move the
+    # focus to "Нет", which Enter or Space then press; Enter with the focus untouched is "Да".
+    start
+    new_game
+    bar_open
+    for keys in "Tab" "Shift_L+Tab" "Right" "Down"; do
+      box=$(click_for "Точно?" "$game" $(at 450 414))
+      press "$box" ${keys/+/ }
+      if [ "$keys" = Down ]; then press "$box" space; else press "$box" Return; fi
+      gone "Точно?"
+      [ "$("$probe" count "$GAME")" = 1 ] || fail "the game window went after $keys: not \"Нет\""
+      alive "the exit question after $keys"
+    done
+    box=$(click_for "Точно?" "$game" $(at 450 414))
+    press "$box" Return
+    gone "Точно?"
+    # "Да" to the exit question ends the program.
+    rc=0; wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" = 0 ] || fail "exit code $rc after \"Да\" to the exit question"
+    echo "box_keys: Tab, Shift+Tab, Right, Down then Space gave \"Нет\"; Enter alone \"Да\""
+    ;;
+  wayland)
+    # Natively on a Wayland compositor: weston in a window of the X server (pixman, no GPU), the
+    # program told to use SDL's Wayland driver. Its windows are inside weston's, where weston
+    # places them: found by their pixels.
+    cat > "$work/game.script" <<SCRIPT
+screenshot Form1 $work/menu.png
+click Form1 Label4
+wait 3000
+screenshot Игра $work/game.png
+SCRIPT
+    headless "$work/game.script"
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    weston --backend=x11-backend.so --use-pixman --socket=kelto-live --width=1400 --height=1000 \
+      --idle-time=0 > "$work/weston.log" 2>&1 &
+    compositor=$!
+    trap 'kill "$compositor" 2>/dev/null; cleanup' EXIT
+    shell=$(window "Weston Compositor - screen0")
+    # xprobe's window wait holds until the desktop is drawn; then the socket takes clients.
+    [ -S "$XDG_RUNTIME_DIR/kelto-live" ] || fail "no weston socket"
+    export WAYLAND_DISPLAY=kelto-live
+    video=wayland start_unprobed
+    read -r mx my < <("$probe" find "$shell" 10 "$work/menu.png") || fail "no main menu in weston"
+    # A click into weston's window gives it the X focus and the menu the Wayland one.
+    for _ in 1 2 3; do
+      "$probe" click "$shell" $((mx + 172)) $((my + 143))
+      "$probe" find "$shell" 8 "$work/game.png" > "$work/at" && break
+    done
+    read -r gx gy < "$work/at" || fail "no game window in weston"
+    "$probe" click "$shell" $((gx + 10)) $((gy + 10))
+    press "$shell" F5
+    for _ in $(seq 100); do [ -s "$work/game/Data/Kelto.sav" ] && break; sleep 0.05; done
+    [ -s "$work/game/Data/Kelto.sav" ] || fail "F5 saved nothing"
+    [ -n "${KELTO_LIVE_SHOTS:-}" ] && import -window root "$KELTO_LIVE_SHOTS/wayland-game.png"
+    alive "the game under weston"
+    echo "wayland: the menu and the game drawn under weston at ($mx,$my) and ($gx,$gy), F5 saved"
+    ;;
+  wayland_no_seat)
+    # A compositor that offers no seat (weston's headless backend): SDL 2.26 crashes while it
+    # starts there. The player still gets the message and a failure code.
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    weston --backend=headless-backend.so --use-pixman --socket=kelto-live --idle-time=0 \
+      > "$work/weston.log" 2>&1 &
+    compositor=$!
+    trap 'kill "$compositor" 2>/dev/null; cleanup' EXIT
+    for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/kelto-live" ] && break; sleep 0.05; done
+    [ -S "$XDG_RUNTIME_DIR/kelto-live" ] || fail "no weston socket"
+    rc=0
+    (cd "$work/game" && exec env -u DISPLAY WAYLAND_DISPLAY=kelto-live SDL_VIDEODRIVER=wayland \
+      SDL_AUDIODRIVER=dummy timeout 5 ./kelto) 2> "$work/err" || rc=$?
+    [ "$rc" = 1 ] || fail "exit code $rc on a compositor without a seat"
+    grep -q "Не удалось открыть окна игры" "$work/err" || fail "no message on the error stream"
+    echo "wayland_no_seat: exit code 1 with the message"
+    ;;
+  no_display)
+    # Started from a console or over ssh: no X display, no Wayland compositor. The program says
+    # why on its error stream and ends with a failure code, at once rather than running unseen.
+    (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+      SDL_AUDIODRIVER=dummy ./kelto) \
+      2> "$work/err" &
+    pid=$!
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null && fail "still running 5 s after its start without a display"
+    rc=0; wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" != 0 ] || fail "exit code 0 without a display"
+    grep -q "Не удалось открыть окна игры" "$work/err" || fail "no message on the error stream"
+    echo "no_display: exit code $rc, the message: $(grep "Не удалось" "$work/err")"
+    ;;
+  closed_streams)
+    # Started with standard input, output and error closed: those numbers are kept for /dev/null,
+    # never taken by the program's own pipes or its display connection.
+    xdotool mousemove 1 1
+    (cd "$work/game" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec ./kelto <&- >&- 2>&-) &
+    pid=$!
+    menu=$("$probe" window "$MENU") || fail "no main menu"
+    for fd in 0 1 2; do
+      target=$(readlink "/proc/$pid/fd/$fd") || fail "descriptor $fd closed"
+      [ "$target" = /dev/null ] || fail "descriptor $fd is $target"
+    done
+    new_game
+    kill -TERM "$pid"
+    rc=0; wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" = 0 ] || fail "exit code $rc after a terminate signal"
+    echo "closed_streams: 0, 1 and 2 on /dev/null, a game started, ended by a signal"
     ;;
   sound)
     # What reaches the sound card (SDL's disk driver writes its stream to a file): "Новая игра"

@@ -13,6 +13,9 @@
 //                                       each pixel shown as a SCALE x SCALE square (env SCALE)
 //   xprobe match-screen ID SECONDS PNG  the window covers the screen: the picture at the
 //                                       largest whole scale that fits, centred on black
+//   xprobe find ID SECONDS PNG          wait until the picture shows anywhere inside the window
+//                                       (at SCALE); print where its top left corner is, X Y in
+//                                       the window (a nested display's windows, say)
 //   xprobe above ID OTHER SECONDS       wait until ID stands above OTHER in the stacking order
 //   xprobe opacity ID VALUE SECONDS     wait until the window's opacity is VALUE of 255
 #include <SDL.h>
@@ -154,6 +157,18 @@ long Differences(const Pixels& shown, const Pixels& want, int scale, int ox, int
         }
     }
     return diff;
+}
+
+// Whether the picture, each pixel a scale x scale square, shows with its top left at (ox, oy).
+bool ShowsAt(const Pixels& shown, const Pixels& want, int scale, int ox, int oy) {
+    if (ox + want.w * scale > shown.w || oy + want.h * scale > shown.h) return false;
+    for (int y = 0; y < want.h * scale; ++y) {
+        const uint32_t* row = &shown.rgb[static_cast<size_t>(oy + y) * shown.w + ox];
+        const uint32_t* from = &want.rgb[static_cast<size_t>(y / scale) * want.w];
+        for (int x = 0; x < want.w * scale; ++x)
+            if (row[x] != from[x / scale]) return false;
+    }
+    return true;
 }
 
 // Windows come and go while the probe looks at them: a request about one just destroyed fails,
@@ -298,6 +313,29 @@ int main(int argc, char** argv) {
                          shown.h, best, argv[4]);
         }
         return ok ? 0 : 1;
+    }
+    if (cmd == "find" && arg(4)) {
+        const Pixels want = Load(arg(4));
+        const int scale = std::getenv("SCALE") ? std::atoi(std::getenv("SCALE")) : 1;
+        int fx = -1, fy = -1;
+        const bool ok = WaitFor(seconds(3, 5), [&] {
+            const Pixels shown = Capture(id(2));
+            for (int y = 0; y < shown.h; ++y)
+                for (int x = 0; x < shown.w; ++x)
+                    if (shown.rgb[static_cast<size_t>(y) * shown.w + x] == want.rgb[0] &&
+                        ShowsAt(shown, want, scale, x, y)) {
+                        fx = x;
+                        fy = y;
+                        return true;
+                    }
+            return false;
+        });
+        if (!ok) {
+            std::fprintf(stderr, "xprobe: %s not shown in the window\n", arg(4));
+            return 1;
+        }
+        std::printf("%d %d\n", fx, fy);
+        return 0;
     }
     if (cmd == "above" && arg(4)) {
         const ::Window top = id(2), below = id(3);

@@ -1,7 +1,8 @@
-// The message box's keys: Enter answers with the focused button, Tab and the arrows move the
-// focus between the buttons, and the focus frame is drawn on the focused button only.
+// The message box's keys: Enter answers with the focused button, Tab, Shift+Tab and the arrows
+// move the focus between the buttons, and the focus frame is drawn on the focused button only.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -17,7 +18,7 @@ constexpr int kTab = 9;
 
 struct FocusCase {
     int style;
-    std::vector<int> keys;  // pressed before Enter
+    std::vector<int> keys;  // pressed before Enter (a negative one with Shift)
     int answer;             // what Enter then gives
     bool moved;             // whether the last key moved the focus
 };
@@ -34,15 +35,19 @@ TEST(MessageBoxFocus, EnterAnswersWithTheButtonTheKeysMovedTheFocusTo) {
         {kYesNoQuestion, {kKeyLeft}, kNo, true},
         {kYesNoQuestion, {kKeyDown, kKeyUp}, kYes, true},
         {kYesNoQuestion, {kKeySpace}, kYes, false},
+        {kYesNoQuestion, {-kTab}, kNo, true},
+        {kYesNoQuestion, {kTab, -kTab}, kYes, true},
+        {kYesNoQuestion, {-kKeyRight}, kNo, true},
         {kOkOnly, {kTab}, kOk, false},
         {kOkOnly, {kKeyRight}, kOk, false},
     };
     for (const FocusCase& c : cases) {
         MessageBoxWindow box("Загрузить?", c.style, "Келто");
         bool moved = false;
-        for (int key : c.keys) moved = box.MoveFocus(key);
+        for (int key : c.keys) moved = box.MoveFocus(std::abs(key), key < 0);
         EXPECT_EQ(box.AnswerForKey(kKeyEnter), c.answer)
             << c.keys.size() << " keys, style " << c.style;
+        EXPECT_EQ(box.FocusedAnswer(), c.answer);
         EXPECT_EQ(moved, c.moved) << c.keys.size() << " keys, style " << c.style;
     }
 }

@@ -280,17 +280,79 @@ TEST_F(Layouts, ASaveFolderOfItsOwnHoldsTheSaveInEitherLayoutUntilItIsCleared) {
 
 TEST_F(TempFolder, TheSaveFolderIsMadeWithItsParentsForTheUserAlone) {
     const fs::path save = dir / "home/.local/share/kelto/Kelto.sav";
-    EXPECT_TRUE(MakeFolderFor(save.string()));
+    EXPECT_TRUE(WriteFileMakingFolders(save.string(), "1\r\n"));
     for (const fs::path& f : {dir / "home", dir / "home/.local/share/kelto"}) {
         ASSERT_TRUE(fs::is_directory(f));
 #ifndef _WIN32  // a new folder there takes the rights of its parent, the user's own
         EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_all);
 #endif
     }
-    EXPECT_TRUE(MakeFolderFor(save.string()));  // already there
+    EXPECT_TRUE(WriteFileMakingFolders(save.string(), "2\r\n"));  // already there
+    EXPECT_EQ(*ReadFile(save.string()), "2\r\n");
     std::ofstream(path("file")) << "x";
-    EXPECT_FALSE(MakeFolderFor(path("file/kelto/Kelto.sav")));
+    EXPECT_FALSE(WriteFileMakingFolders(path("file/kelto/Kelto.sav"), "x"));
     EXPECT_FALSE(fs::exists(path("file/kelto")));
+}
+
+// A save that fails takes back the folders it made, however far it got; folders that were
+// there before stay.
+TEST_F(TempFolder, AFailedSaveLeavesNoFolderBehind) {
+    fs::create_directories(dir / "kept");
+    struct Case {
+        const char* what;
+        std::string save;
+        WriteFault fault;
+    };
+    // Longer than any path the system takes: the first folders can be made, the deeper not.
+    std::string deep = path("kept");
+    while (deep.size() < 5000) deep += "/" + std::string(40, 'd');
+    const Case cases[] = {
+        {"the file cannot be written", path("kept/new/folders/Kelto.sav"), WriteFault::AtCreate},
+        {"the rename fails", path("kept/new/folders/Kelto.sav"), WriteFault::AtRename},
+        {"a folder path too long for the system", deep + "/kelto/Kelto.sav", WriteFault::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InjectWriteFault(c.fault);
+        EXPECT_FALSE(WriteFileMakingFolders(c.save, "x\r\n"));
+        EXPECT_TRUE(fs::is_empty(dir / "kept"));
+    }
+}
+
+// The temporary files an interrupted save left (a crash between making one and the rename) go
+// at the next save: only names of the exact pattern the save makes, and only ones nobody has
+// touched for a while, since another copy of the program may be writing its own just now.
+TEST_F(TempFolder, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
+    const std::string file = path("Kelto.sav");
+#ifdef _WIN32
+    const std::vector<std::string> leftovers = {"Kelto.sav.0123abcd", "Kelto.sav.ffffffff"};
+    const std::vector<std::string> others = {"Kelto.sav.0123ABCD",     "Kelto.sav.0123abc",
+                                             "Kelto.sav.0123abcde",    "Kelto.sav.bak",
+                                             "Kelto.sav.bak.0123abcd", "Other.sav.0123abcd"};
+#else
+    const std::vector<std::string> leftovers = {"Kelto.sav.AAAAAA", "Kelto.sav.a1Z9zq"};
+    const std::vector<std::string> others = {"Kelto.sav.AAAAA",  "Kelto.sav.AAAAAAA",
+                                             "Kelto.sav.AA-AAA", "Kelto.sav.bak",
+                                             "Kelto.savAAAAAAA", "Other.sav.AAAAAA"};
+#endif
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& names : {leftovers, others}) {
+        for (const std::string& name : names) {
+            std::ofstream(dir / name) << "stale";
+            fs::last_write_time(dir / name, longAgo);
+        }
+    }
+    fs::create_directory(path("Kelto.sav.BBBBBB"));
+    fs::last_write_time(path("Kelto.sav.BBBBBB"), longAgo);
+    // Just touched: another copy of the program writing.
+    const std::string fresh = leftovers.back().substr(0, leftovers.back().size() - 1) + "0";
+    std::ofstream(dir / fresh) << "being written";
+    std::vector<std::string> expected = others;
+    expected.insert(expected.end(), {"Kelto.sav", "Kelto.sav.BBBBBB", fresh});
+    std::sort(expected.begin(), expected.end());
+    ASSERT_TRUE(WriteFileReplacing(file, "new\r\n"));
+    EXPECT_EQ(Names(dir), expected);
+    EXPECT_EQ(*ReadFile(file), "new\r\n");
 }
 
 TEST(Pictures, DecodedByContentWhateverTheName) {
