@@ -2,6 +2,14 @@
 # and the page (web/) with its backend (platform/web/). web/build.sh configures it.
 add_compile_options(-fexceptions)  # End() unwinds every handler by throwing
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# Built for size, whole-program optimised where the compiler can (the libraries are not).
+option(KELTO_WEB_LTO "Link-time optimisation of the program's own code" ON)
+add_compile_options(-Oz)
+add_link_options(-Oz)
+if(KELTO_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
 # Debian's emscripten finds its JavaScript helpers (acorn) only through NODE_PATH.
 set(KELTO_NODE_PATH /usr/share/nodejs)
 set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=${KELTO_NODE_PATH})

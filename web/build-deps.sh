@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the tools of the web build (Debian's emscripten, Node, Chromium) and builds the
+# Installs the tools of the web build (Debian's emscripten, Node, Chromium, brotli) and builds the
 # libraries the game links (SDL2, SDL2_image, FreeType, HarfBuzz, SDL2_ttf, SDL2_mixer) for
 # WebAssembly from Debian's own source packages. The result lives outside the checkout, in a
 # folder named after the library and compiler versions, and is reused whenever it is there:
@@ -14,7 +14,7 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 log() { echo "build-deps: $*" >&2; }
 
-tools=(emscripten nodejs npm chromium dpkg-dev cmake make xz-utils fonts-comfortaa fonts-dejavu-core)
+tools=(emscripten nodejs npm chromium dpkg-dev cmake make xz-utils fonts-comfortaa fonts-dejavu-core brotli)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

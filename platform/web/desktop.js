@@ -15,6 +15,43 @@ var KeltoDesktop = (function () {
   var soundsStarted = 0;
   var captured = null;  // the window that took the last press, until its release
   var firstFrameMs = null;  // page time of the first frame shown
+  var timerDue = 0;  // page time the armed timer is for
+  var wakeUps = 0;  // timer callbacks so far
+  var decoded = [];  // sound number -> {bytes, buffer: the promise of its AudioBuffer}
+  var framesHanded = 0;  // display frames in which a canvas was drawn
+
+  // The frames: a window's pixels go into its image as soon as they are drawn; the canvas gets
+  // the damaged rectangles once per display frame, when the browser asks for one.
+  var damaged = new Map();  // window id -> rectangles [x0, y0, x1, y1] not yet on its canvas
+  var frameAsked = false;
+  function addDamage(id, r) {
+    var list = damaged.get(id);
+    if (!list) damaged.set(id, list = []);
+    for (var i = 0; i < list.length; i++) {
+      var o = list[i];
+      if (o[0] <= r[0] && o[1] <= r[1] && o[2] >= r[2] && o[3] >= r[3]) return;
+      if (r[0] <= o[0] && r[1] <= o[1] && r[2] >= o[2] && r[3] >= o[3]) list.splice(i--, 1);
+    }
+    list.push(r);
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(showDamage);
+    }
+  }
+  function showDamage() {
+    frameAsked = false;
+    if (!damaged.size) return;
+    damaged.forEach(function (list, id) {
+      var f = frames.get(id);
+      if (!f || !f.image) return;
+      var ctx = f.canvas.getContext('2d');
+      list.forEach(function (r) { ctx.putImageData(f.image, 0, 0, r[0], r[1], r[2] - r[0], r[3] - r[1]); });
+      f.frame.dataset.painted = (+(f.frame.dataset.painted || 0) + 1);
+    });
+    damaged.clear();
+    framesHanded++;
+    if (firstFrameMs === null) firstFrameMs = performance.now();
+  }
 
   // KeyboardEvent.code to the virtual-key codes of the desktop the game was made for.
   var named = {
@@ -245,11 +282,10 @@ var KeltoDesktop = (function () {
     paint: function (id, pixels, width, height, x0, y0, x1, y1) {
       var f = frames.get(id);
       if (!f) return;
-      var ctx = f.canvas.getContext('2d');
       if (f.canvas.width !== width || f.canvas.height !== height || !f.image) {
         f.canvas.width = width;
         f.canvas.height = height;
-        f.image = ctx.createImageData(width, height);
+        f.image = f.canvas.getContext('2d').createImageData(width, height);
       }
       var src = new Uint32Array(HEAPU8.buffer, pixels, width * height);
       var d = f.image.data;
@@ -260,9 +296,7 @@ var KeltoDesktop = (function () {
           d[4 * i + 2] = v & 255; d[4 * i + 3] = 255;
         }
       }
-      ctx.putImageData(f.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
-      if (firstFrameMs === null) firstFrameMs = performance.now();
-      f.frame.dataset.painted = (+(f.frame.dataset.painted || 0) + 1);
+      addDamage(id, [x0, y0, x1, y1]);
     },
     caption: function (id, caption) {
       var f = frames.get(id);
@@ -288,9 +322,18 @@ var KeltoDesktop = (function () {
       if (next) raise(next);
     },
     // The next due tick, and nothing when no timer is on: an idle page does no work.
+    // One callback per due tick: a timer already armed for that time stays, and the delay is
+    // rounded up, as the browser counts whole milliseconds and would wake early for nothing.
     schedule: function (delayMs) {
+      var due = performance.now() + delayMs;
+      if (timer !== null && Math.abs(due - timerDue) < 0.001) return;
       if (timer !== null) clearTimeout(timer);
-      timer = setTimeout(function () { timer = null; Module._kelto_tick(); }, delayMs);
+      timerDue = due;
+      timer = setTimeout(function () {
+        timer = null;
+        wakeUps++;
+        Module._kelto_tick();
+      }, Math.ceil(delayMs));
     },
     unschedule: function () {
       if (timer !== null) clearTimeout(timer);
@@ -299,20 +342,31 @@ var KeltoDesktop = (function () {
     waitForBox: function () {
       return new Promise(function (resolve) { boxWake = resolve; });
     },
-    // A new sound cuts off the one playing.
-    sound: function (bytes, size) {
-      if (!audio) return;
+    // A sound file's bytes, decoded and kept under its number; a new sound cuts off the one
+    // playing.
+    sound: function (number, bytes, size) {
+      decoded[number] = {bytes: HEAPU8.slice(bytes, bytes + size).buffer, buffer: null};
+      KeltoDesktop.replaySound(number);
+    },
+    // The sound kept under `number`, played again (decoded the first time it is played).
+    replaySound: function (number) {
+      var kept = decoded[number];
+      if (!audio || !kept) return;
+      if (!kept.buffer) {
+        kept.buffer = new Promise(function (resolve) {
+          audio.decodeAudioData(kept.bytes, resolve, function () { resolve(null); });
+        });
+      }
       var serial = ++soundSerial;
-      var copy = HEAPU8.slice(bytes, bytes + size).buffer;
-      audio.decodeAudioData(copy, function (buffer) {
-        if (serial !== soundSerial) return;
+      kept.buffer.then(function (buffer) {
+        if (!buffer || serial !== soundSerial) return;
         if (source) { try { source.stop(); } catch (e) {} }
         source = audio.createBufferSource();
         source.buffer = buffer;
         source.connect(audio.destination);
         source.start();
         soundsStarted++;
-      }, function () {});
+      });
     },
     sync: function () {
       FS.syncfs(false, function (err) {
@@ -337,8 +391,12 @@ var KeltoDesktop = (function () {
       return list;
     },
     firstFrameMs: function () { return firstFrameMs; },
+    // For the benchmark: timer callbacks and display frames drawn so far.
+    wakeUps: function () { return wakeUps; },
+    framesHanded: function () { return framesHanded; },
     soundsStarted: function () { return soundsStarted; },
     canvasOf: function (name) {
+      showDamage();  // what is read is what was drawn
       var found = null;
       frames.forEach(function (f) { if (f.frame.dataset.window === name) found = f.canvas; });
       return found;
