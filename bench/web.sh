@@ -35,6 +35,8 @@ runs.forEach((r) => { r.weight.raw /= 1e6; r.weight.gzip /= 1e6; });
 row('transfer, raw', 'weight.raw', 'MB', 2);
 row('transfer, gzip', 'weight.gzip', 'MB', 2);
 runs.forEach((r) => { r.game.menuMs /= 1000; r.game.loadedMs /= 1000; });
+runs.forEach((r) => { r.game.wasmMs /= 1000; });
+row('program (index.wasm) arrived, 10 Mbit/s gzip', 'game.wasmMs', 's', 2);
 row('main menu drawn, 10 Mbit/s gzip', 'game.menuMs', 's', 2);
 row('everything loaded, 10 Mbit/s gzip', 'game.loadedMs', 's', 2);
 for (const [name, key] of [['menu idle', 'idle'], ['standing', 'standing'], ['walking', 'walking'],
@@ -47,6 +49,7 @@ row('CPU floor page, all browser processes', 'floor.all', '%');
 runs.forEach((r) => { r.ratio = r.game.walking.all / r.floor.all; });
 row('walking / floor, all processes', 'ratio', '×', 2);
 row('timer callbacks while walking', 'game.walking.wakeUps', '/s');
+row('of them finding no tick due', 'game.walking.idleWakeUps', '/s');
 row('frames drawn while walking', 'game.walking.frames', '/s');
 row('wasm memory', 'game.wasmMb', 'MB');
 row('page process memory (RSS)', 'game.pageRssMb', 'MB');

@@ -75,7 +75,8 @@ async function cpuNow(cdp) {
 // Percent of one core over `ms`, while `during` runs (it is given the time to stop at).
 async function cpuOver(cdp, page, ms, during) {
   const counters = () => page.evaluate(() => typeof KeltoDesktop !== 'undefined' && KeltoDesktop.wakeUps
-    ? {wakeUps: KeltoDesktop.wakeUps(), frames: KeltoDesktop.framesHanded()} : {wakeUps: NaN, frames: NaN});
+    ? {wakeUps: KeltoDesktop.wakeUps(), frames: KeltoDesktop.framesHanded(), idle: Module._kelto_idle_wake_ups()}
+    : {wakeUps: NaN, frames: NaN, idle: NaN});
   const c0 = await counters();
   const a = await cpuNow(cdp);
   await (during ? during(Date.now() + ms) : sleep(ms));
@@ -83,7 +84,8 @@ async function cpuOver(cdp, page, ms, during) {
   const c1 = await counters();
   const seconds = (b.at - a.at) / 1000;
   return {all: 100 * (b.all - a.all) / seconds, page: 100 * (b.page - a.page) / seconds,
-          wakeUps: (c1.wakeUps - c0.wakeUps) / seconds, frames: (c1.frames - c0.frames) / seconds};
+          wakeUps: (c1.wakeUps - c0.wakeUps) / seconds, idleWakeUps: (c1.idle - c0.idle) / seconds,
+          frames: (c1.frames - c0.frames) / seconds};
 }
 
 function rssMb(pids) {
@@ -111,6 +113,8 @@ async function game(port) {
     await page.waitForFunction(() => typeof KeltoDesktop !== 'undefined' && KeltoDesktop.firstFrameMs() !== null,
                                {timeout: 120000, polling: 20});
     result.menuMs = await page.evaluate(() => KeltoDesktop.firstFrameMs());
+    result.wasmMs = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((e) => /index\.wasm$/.test(e.name)).map((e) => e.responseEnd)[0] || NaN);
     await page.waitForFunction(() => typeof KeltoLoading === 'undefined' || KeltoLoading.arrived(),
                                {timeout: 120000, polling: 20});
     result.loadedMs = await page.evaluate(() => typeof KeltoLoading === 'undefined'

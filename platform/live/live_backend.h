@@ -52,8 +52,6 @@ private:
     int ScaleFor(const Window& w, int display) const;
     void Destroy(const Window& w);
     bool PumpDue();
-    // When to wake for the timers, or never.
-    static std::optional<double> WakeFor(const Runtime& rt);
     void Pump();
     void Present(Native& n);
     // Puts the rectangles on the window through SDL's window surface; false without one.

@@ -38,6 +38,26 @@ var KeltoDesktop = (function () {
       requestAnimationFrame(showDamage);
     }
   }
+  // Sounds: the context runs only while a sound plays (a running one keeps its audio thread
+  // busy even in silence).
+  function quiet() {
+    if (audio.state === 'running') audio.suspend();
+  }
+  function play(buffer) {
+    if (source) { try { source.stop(); } catch (e) {} }
+    var played = source = audio.createBufferSource();
+    played.buffer = buffer;
+    played.connect(audio.destination);
+    played.onended = function () {
+      if (source !== played) return;
+      source = null;
+      quiet();
+    };
+    if (audio.state !== 'running') audio.resume();
+    played.start();
+    soundsStarted++;
+  }
+
   function showDamage() {
     frameAsked = false;
     if (!damaged.size) return;
@@ -114,6 +134,7 @@ var KeltoDesktop = (function () {
     if (audio) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (Context) audio = new Context();
+    if (audio) quiet();
   }
 
   function clientPoint(canvas, e) {
@@ -359,13 +380,7 @@ var KeltoDesktop = (function () {
       }
       var serial = ++soundSerial;
       kept.buffer.then(function (buffer) {
-        if (!buffer || serial !== soundSerial) return;
-        if (source) { try { source.stop(); } catch (e) {} }
-        source = audio.createBufferSource();
-        source.buffer = buffer;
-        source.connect(audio.destination);
-        source.start();
-        soundsStarted++;
+        if (buffer && serial === soundSerial) play(buffer);
       });
     },
     sync: function () {

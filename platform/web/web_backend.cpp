@@ -194,17 +194,24 @@ void WebBackend::PlaySound(const std::string& shownPath, const std::string* wav)
 }
 
 void WebBackend::Deliver(std::function<void()> event) {
-    if (dataArrived_)
+    // Input that comes while a tick is due within a system tick waits for it: the two share one
+    // wake-up, the input handled first, as on the desktop.
+    const bool tickSoon = wake_ && *wake_ - NowMs() > 0 && *wake_ - NowMs() <= kSystemTickMs;
+    if (dataArrived_ && !tickSoon && held_.empty())
         event();
     else
         held_.push_back(std::move(event));
 }
 
-void WebBackend::DataArrived() {
-    dataArrived_ = true;
+void WebBackend::DeliverHeld() {
     std::vector<std::function<void()>> held;
     held.swap(held_);
     for (auto& event : held) event();
+}
+
+void WebBackend::DataArrived() {
+    dataArrived_ = true;
+    DeliverHeld();
 }
 
 void WebBackend::Key(bool down, int virtualKey) {
@@ -238,6 +245,10 @@ void WebBackend::Close(Window* w) {
 }
 
 void WebBackend::Tick() {
+    wake_.reset();
+    if (dataArrived_) DeliverHeld();
+    const auto due = runtime().NextDue();
+    if (!due || *due > NowMs()) ++idleWakeUps_;
     runtime().RunDueTimers();
     AfterEvent();
 }
@@ -270,8 +281,9 @@ void WebBackend::AfterEvent() {
         return;
     }
     PresentAll();
-    if (auto due = runtime().NextDue())
-        kelto_js_schedule(std::max(0.0, *due - NowMs()));
+    wake_ = runtime().NextWake();
+    if (wake_)
+        kelto_js_schedule(std::max(0.0, *wake_ - NowMs()));
     else
         kelto_js_unschedule();
 }
@@ -309,6 +321,10 @@ EMSCRIPTEN_KEEPALIVE void kelto_box_key(int virtualKey) {
 }
 EMSCRIPTEN_KEEPALIVE void kelto_box_mouse(int down, int x, int y) {
     kelto::g_backend->BoxMouse(down != 0, x, y);
+}
+// Timer callbacks that found no tick due, for the benchmark.
+EMSCRIPTEN_KEEPALIVE int kelto_idle_wake_ups() {
+    return kelto::g_backend->idleWakeUps();
 }
 EMSCRIPTEN_KEEPALIVE void kelto_data_arrived() {
     kelto::g_backend->DataArrived();

@@ -5,6 +5,7 @@
 // for its due time. A message box suspends the handler that asked (Asyncify) until it is answered.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ public:
     // tick, and shows the end page once the program has ended.
     void AfterEvent();
     bool Known(const Window* w) const;
+    int idleWakeUps() const { return idleWakeUps_; }
 
 private:
     struct Frame {
@@ -63,6 +65,7 @@ private:
     void KeepSave();
     // Runs an input event now, or keeps it until the data folder has arrived.
     void Deliver(std::function<void()> event);
+    void DeliverHeld();
     // The page's number for a sound file, decoded there again only when its bytes changed.
     int SoundNumber(const std::string& shownPath, std::string_view wav, bool& changed);
 
@@ -74,6 +77,8 @@ private:
     bool boxPressed_ = false;
     bool endShown_ = false;
     std::string savedStamp_;
+    int idleWakeUps_ = 0;         // ticks scheduled that came before anything was due
+    std::optional<double> wake_;  // when the page's timer wakes the program, if it does
     bool dataArrived_ = false;
     std::vector<std::function<void()>> held_;
     struct Sound {
