@@ -20,9 +20,8 @@ find_package(Threads REQUIRED)  # named by HarfBuzz's package file; no threads a
 find_package(SDL2 2.0.20 CONFIG REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_ttf 2.20 REQUIRED)
-find_package(SDL2_mixer 2.6 REQUIRED)
 # The libraries are built static only; their package files name the static targets alone.
-foreach(lib SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer)
+foreach(lib SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf)
   if(NOT TARGET ${lib} AND TARGET ${lib}-static)
     add_library(${lib} ALIAS ${lib}-static)
   endif()

@@ -38,8 +38,9 @@ var KeltoDesktop = (function () {
       requestAnimationFrame(showDamage);
     }
   }
-  // Sounds: the context runs only while a sound plays (a running one keeps its audio thread
-  // busy even in silence).
+  // Sounds: the context runs only while sounds play, and a second after (a running one keeps
+  // its audio thread busy even in silence; the footsteps of a walk keep it running).
+  var quietTimer = null;
   function quiet() {
     if (audio.state === 'running') audio.suspend();
   }
@@ -51,8 +52,10 @@ var KeltoDesktop = (function () {
     played.onended = function () {
       if (source !== played) return;
       source = null;
-      quiet();
+      quietTimer = setTimeout(function () { quietTimer = null; quiet(); }, 1000);
     };
+    if (quietTimer !== null) clearTimeout(quietTimer);
+    quietTimer = null;
     if (audio.state !== 'running') audio.resume();
     played.start();
     soundsStarted++;
@@ -306,7 +309,8 @@ var KeltoDesktop = (function () {
       if (f.canvas.width !== width || f.canvas.height !== height || !f.image) {
         f.canvas.width = width;
         f.canvas.height = height;
-        f.image = f.canvas.getContext('2d').createImageData(width, height);
+        // Opaque: the browser need not blend the window's pixels with what lies behind.
+        f.image = f.canvas.getContext('2d', {alpha: false}).createImageData(width, height);
       }
       var src = new Uint32Array(HEAPU8.buffer, pixels, width * height);
       var d = f.image.data;
