@@ -48,6 +48,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser closing the connection midway (a page closed while it loads) is no error.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('site')
@@ -56,7 +63,7 @@ def main():
     args = parser.parse_args()
     Handler.encodings = [e for e in args.encodings.split(',') if e in SUFFIX]
     handler = functools.partial(Handler, directory=args.site)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', args.port), handler)
+    server = Server(('127.0.0.1', args.port), handler)
     print(f'port {server.server_address[1]}', flush=True)
     try:
         server.serve_forever()
