@@ -27,6 +27,8 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2
 const get = (p) => runs.map((r) => p.split('.').reduce((o, k) => o[k], r));
 const row = (name, p, unit, digits = 1) => {
   const xs = get(p);
+  // A figure the page does not report (an older page) is null.
+  if (xs.some((x) => x === null || Number.isNaN(x))) return console.log(`| ${name} | n/a | |`);
   console.log(`| ${name} | ${median(xs).toFixed(digits)} ${unit} | ${xs.map((x) => x.toFixed(digits)).join(', ')} |`);
 };
 console.log('| figure | median | runs |');
