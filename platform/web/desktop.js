@@ -19,6 +19,7 @@ var KeltoDesktop = (function () {
   var wakeUps = 0;  // timer callbacks so far
   var decoded = [];  // sound number -> {bytes, buffer: the promise of its AudioBuffer}
   var framesHanded = 0;  // display frames in which a canvas was drawn
+  var soundsDecoded = 0;
 
   // The frames: a window's pixels go into its image as soon as they are drawn; the canvas gets
   // the damaged rectangles once per display frame, when the browser asks for one.
@@ -378,6 +379,7 @@ var KeltoDesktop = (function () {
       var kept = decoded[number];
       if (!audio || !kept) return;
       if (!kept.buffer) {
+        soundsDecoded++;
         kept.buffer = new Promise(function (resolve) {
           audio.decodeAudioData(kept.bytes, resolve, function () { resolve(null); });
         });
@@ -414,6 +416,9 @@ var KeltoDesktop = (function () {
     wakeUps: function () { return wakeUps; },
     framesHanded: function () { return framesHanded; },
     soundsStarted: function () { return soundsStarted; },
+    // Decodings so far, and the sound files kept decoded.
+    soundsDecoded: function () { return soundsDecoded; },
+    soundFiles: function () { return decoded.filter(Boolean).length; },
     canvasOf: function (name) {
       showDamage();  // what is read is what was drawn
       var found = null;

@@ -236,6 +236,11 @@ async function run(page, url, work) {
   await waitGame(page, 'the hero to walk right', (g) => +g.Left >= +start.Left + 600);
   await page.keyboard.up('ArrowRight');
   const walked = await waitGame(page, 'the hero to stop', (g) => !/Timer4/.test(g.timers) && standing(g));
+  // The footsteps replayed: each sound file read at every step, decoded once.
+  const sounds = await page.evaluate(() => ({played: KeltoDesktop.soundsStarted(),
+    decoded: KeltoDesktop.soundsDecoded(), files: KeltoDesktop.soundFiles()}));
+  if (sounds.decoded !== sounds.files || sounds.played < sounds.files || sounds.files < 2)
+    fail(`sounds: ${sounds.played} played, ${sounds.decoded} decodings of ${sounds.files} files`);
   await page.keyboard.press('ArrowUp');
   await waitGame(page, 'the hero to rise', (g) => +g.Top < +walked.Top);
   await waitGame(page, 'the hero to land', standing);
