@@ -272,6 +272,36 @@ async function run(page, url, work) {
   if (!/Игра окончена/.test(text) || !/Начать заново/.test(text)) fail(`the end page reads "${text}"`);
   await page.click('#restart');
   await waitForWindow(page, 'Form1');
+  await menuBeforeData(page);
+}
+
+// The main menu comes before the data folder, under the loading bar; a click on "Новая игра"
+// meanwhile waits for the data and then starts the game (no box saying files are missing).
+async function menuBeforeData(page) {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const hold = (request) => {
+    if (/\/data\.data$/.test(request.url())) held.then(() => request.continue());
+    else request.continue();
+  };
+  await page.setRequestInterception(true);
+  page.on('request', hold);
+  await page.reload();
+  await waitForWindow(page, 'Form1');
+  const bar = await page.evaluate(() => {
+    const b = document.getElementById('progress');
+    return b && getComputedStyle(b).display !== 'none' ? b.innerText.trim() : '';
+  });
+  if (bar !== 'Загрузка…') fail(`the loading bar under the menu reads "${bar}"`);
+  await clickAt(page, 'Form1', ...kNewGame);
+  if ((await frames(page)).some((x) => x.window !== 'Form1'))
+    fail('a click before the data folder was in reached the menu');
+  release();
+  await waitForWindow(page, 'Игра');
+  if ((await frames(page)).some((x) => x.window === 'box')) fail('a box over the game');
+  if (await page.evaluate(() => !!document.getElementById('progress'))) fail('the loading bar stayed');
+  page.off('request', hold);
+  await page.setRequestInterception(false);
 }
 
 main().then(() => console.log('browser: ok'), (e) => {
