@@ -350,16 +350,16 @@ var KeltoDesktop = (function () {
     // The next due tick, and nothing when no timer is on: an idle page does no work.
     // One callback per due tick: a timer already armed for that time stays, and the delay is
     // rounded up, as the browser counts whole milliseconds and would wake early for nothing.
-    schedule: function (delayMs) {
-      var due = performance.now() + delayMs;
-      if (timer !== null && Math.abs(due - timerDue) < 0.001) return;
+    // `due` is in page time (performance.now()).
+    schedule: function (due) {
+      if (timer !== null && due === timerDue) return;
       if (timer !== null) clearTimeout(timer);
       timerDue = due;
       timer = setTimeout(function () {
         timer = null;
         wakeUps++;
         Module._kelto_tick();
-      }, Math.ceil(delayMs));
+      }, Math.max(0, Math.ceil(due - performance.now())));
     },
     unschedule: function () {
       if (timer !== null) clearTimeout(timer);

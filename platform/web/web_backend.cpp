@@ -30,7 +30,7 @@ EM_JS(void, kelto_js_caption, (int id, const char* caption), {
 });
 EM_JS(void, kelto_js_opacity, (int id, double opacity), { KeltoDesktop.opacity(id, opacity); });
 EM_JS(void, kelto_js_close, (int id), { KeltoDesktop.close(id); });
-EM_JS(void, kelto_js_schedule, (double delayMs), { KeltoDesktop.schedule(delayMs); });
+EM_JS(void, kelto_js_schedule, (double pageMs), { KeltoDesktop.schedule(pageMs); });
 EM_JS(void, kelto_js_unschedule, (), { KeltoDesktop.unschedule(); });
 EM_JS(void, kelto_js_sound, (int number, const char* bytes, int size), {
     KeltoDesktop.sound(number, bytes, size);
@@ -283,7 +283,7 @@ void WebBackend::AfterEvent() {
     PresentAll();
     wake_ = runtime().NextWake();
     if (wake_)
-        kelto_js_schedule(std::max(0.0, *wake_ - NowMs()));
+        kelto_js_schedule(start_ + *wake_);  // the page's clock started at start_
     else
         kelto_js_unschedule();
 }
