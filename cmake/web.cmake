@@ -2,6 +2,14 @@
 # and the page (web/) with its backend (platform/web/). web/build.sh configures it.
 add_compile_options(-fexceptions)  # End() unwinds every handler by throwing
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# Built for size, whole-program optimised where the compiler can (the libraries are not).
+option(KELTO_WEB_LTO "Link-time optimisation of the program's own code" ON)
+add_compile_options(-Oz)
+add_link_options(-Oz)
+if(KELTO_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
 # Debian's emscripten finds its JavaScript helpers (acorn) only through NODE_PATH.
 set(KELTO_NODE_PATH /usr/share/nodejs)
 set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=${KELTO_NODE_PATH})
@@ -12,9 +20,8 @@ find_package(Threads REQUIRED)  # named by HarfBuzz's package file; no threads a
 find_package(SDL2 2.0.20 CONFIG REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_ttf 2.20 REQUIRED)
-find_package(SDL2_mixer 2.6 REQUIRED)
 # The libraries are built static only; their package files name the static targets alone.
-foreach(lib SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer)
+foreach(lib SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf)
   if(NOT TARGET ${lib} AND TARGET ${lib}-static)
     add_library(${lib} ALIAS ${lib}-static)
   endif()

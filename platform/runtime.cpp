@@ -334,6 +334,26 @@ std::optional<double> Runtime::NextDue() const {
     return std::nullopt;
 }
 
+std::optional<double> Runtime::NextWake() const {
+    // Every wake-up costs far more than a tick of the game's timers (the sleep, the system
+    // calls, the caches gone cold), so ticks falling due close together share one: the wait
+    // lasts until the last tick due within half a system tick of the first. Ticks are never
+    // early, at most that much late, and their schedule does not move. A resting timer counts
+    // with its next tick on schedule: the first tick's change may wake it.
+    const std::optional<double> first = NextDue();
+    if (!first) return std::nullopt;
+    double wake = *first;
+    for (auto& w : windows_) {
+        if (w->unloaded()) continue;
+        for (const Timer* t : w->timers()) {
+            if (!t->Enabled() || t->Interval() <= 0) continue;
+            const double due = t->ScheduledFrom(*first);
+            if (due <= *first + kTimerSlackMs) wake = std::max(wake, due);
+        }
+    }
+    return wake;
+}
+
 void Runtime::RunDueTimers() {
     while (!ended_ && !modal()) {
         Timer* t = NextDueTimer();

@@ -33,6 +33,10 @@ constexpr bool HasYesNo(int style) {
 // Message box answers.
 enum MsgAnswer { kOk = 1, kYes = 6, kNo = 7 };
 inline constexpr const char* kProgramTitle = "Келто_PC";
+// The resolution of the desktop timer the game's motion was tuned on.
+inline constexpr double kSystemTickMs = 15.625;
+// How late a tick may come so that it shares a wake-up: half a system tick.
+inline constexpr double kTimerSlackMs = kSystemTickMs / 2;
 
 // Virtual-key codes.
 enum Key {
@@ -117,6 +121,9 @@ public:
     // unloaded; a woken timer goes on with its own schedule, counting the ticks it skipped as
     // had. The skipped ticks are the only difference, and they are invisible.
     std::optional<double> NextDue() const;
+    // When a backend should wake for the timers, or never: ticks falling due close together
+    // share one wake-up (see the definition).
+    std::optional<double> NextWake() const;
     Timer* NextDueTimer() const;
     bool WillTick(const Timer& t) const;  // on, and not resting
     // Delivers one tick of `t` (its handler, then the tidying up of Deliver).

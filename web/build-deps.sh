@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the tools of the web build (Debian's emscripten, Node, Chromium) and builds the
-# libraries the game links (SDL2, SDL2_image, FreeType, HarfBuzz, SDL2_ttf, SDL2_mixer) for
+# Installs the tools of the web build (Debian's emscripten, Node, Chromium, brotli) and builds the
+# libraries the game links (SDL2, SDL2_image, FreeType, HarfBuzz, SDL2_ttf) for
 # WebAssembly from Debian's own source packages. The result lives outside the checkout, in a
 # folder named after the library and compiler versions, and is reused whenever it is there:
 #   ${KELTO_WEB_CACHE:-/var/cache/kelto-web (root) or ~/.cache/kelto-web}/<versions>
@@ -8,7 +8,7 @@
 set -euo pipefail
 jobs=${KELTO_JOBS:-2}
 # Raised whenever the way the libraries are built changes.
-recipe=1
+recipe=2
 
 here=$(cd "$(dirname "$0")" && pwd)
 log() { echo "build-deps: $*" >&2; }
@@ -21,7 +21,7 @@ KELTO_PACKAGES_SKIP=$skip "$(dirname "$0")/../packaging/packages.sh" install web
 
 # Debian's source package of each library, with the binary package whose version names it.
 sources=(libsdl2:libsdl2-dev libsdl2-image:libsdl2-image-dev freetype:libfreetype-dev
-         harfbuzz:libharfbuzz-dev libsdl2-ttf:libsdl2-ttf-dev libsdl2-mixer:libsdl2-mixer-dev)
+         harfbuzz:libharfbuzz-dev libsdl2-ttf:libsdl2-ttf-dev)
 key=$(deps_key "r${recipe}-emscripten-$(candidate emscripten)" "${sources[@]}")
 base=$(deps_cache_base kelto-web KELTO_WEB_CACHE)
 prefix=$base/$key
@@ -72,9 +72,6 @@ build libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2I
 sed -i -E 's/if\(SDL2IMAGE_(JPG|PNG) AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
   "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
 build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
-build libsdl2-mixer -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF
 
 rm -rf "$work"
 touch "$prefix/.complete"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser: web/build-deps.sh sets up the tools and the libraries (once;
 # they are kept outside the checkout), then the WebAssembly build in build-web/. The page is
-# the folder build-web/site/ (index.html, index.js, index.wasm, index.data): web/serve.sh
+# the folder build-web/site/ (index.html, index.js, index.wasm, data.js, data.data): web/serve.sh
 # serves it, and so can any static web server.
 #   web/build.sh [BUILD_DIR]
 set -euo pipefail

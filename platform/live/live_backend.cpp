@@ -45,11 +45,6 @@ int Unscaled(int v, int scale) {
     return v >= 0 ? v / scale : -((-v + scale - 1) / scale);
 }
 
-// The resolution of the desktop timer the game's motion was tuned on.
-constexpr double kSystemTickMs = 15.625;
-// How late a tick may come so that it shares a wake-up: half a system tick.
-constexpr double kTimerSlackMs = kSystemTickMs / 2;
-
 // SDL's video drivers that show nothing: with no display at all SDL falls back on one of them,
 // and the program would run on unseen. Only a player who asks for one by name gets it.
 bool ShowsNothing(const char* driver) {
@@ -679,26 +674,6 @@ void LiveBackend::Handle(Runtime& rt, const SDL_Event& e) {
     }
 }
 
-std::optional<double> LiveBackend::WakeFor(const Runtime& rt) {
-    // Every wake-up costs far more than a tick of the game's timers (the sleep, the system
-    // calls, the caches gone cold), so ticks falling due close together share one: the wait
-    // lasts until the last tick due within half a system tick of the first. Ticks are never
-    // early, at most that much late, and their schedule does not move. A resting timer counts
-    // with its next tick on schedule: the first tick's change may wake it.
-    const std::optional<double> first = rt.NextDue();
-    if (!first) return std::nullopt;
-    double wake = *first;
-    for (auto& w : rt.windows()) {
-        if (w->unloaded()) continue;
-        for (const Timer* t : w->timers()) {
-            if (!t->Enabled() || t->Interval() <= 0) continue;
-            const double due = t->ScheduledFrom(*first);
-            if (due <= *first + kTimerSlackMs) wake = std::max(wake, due);
-        }
-    }
-    return wake;
-}
-
 void LiveBackend::Run(Runtime& rt) {
     while (!rt.ended()) {
         rt.RunDueTimers();
@@ -708,7 +683,7 @@ void LiveBackend::Run(Runtime& rt) {
         // With controllers on, wake at least once a second so that one plugged in while
         // nothing else happens is noticed.
         std::optional<double> wait;
-        if (auto wake = WakeFor(rt)) wait = std::max(0.0, *wake - NowMs());
+        if (auto wake = rt.NextWake()) wait = std::max(0.0, *wake - NowMs());
         if (controllers_) wait = std::min(wait.value_or(1000.0), 1000.0);
         // Input that comes while a tick is due within a system tick waits for it: the two share
         // one wake-up, the input handled first, as the classic message queue gives input

@@ -53,8 +53,6 @@ private:
     int ScaleFor(const Window& w, int display) const;
     void Destroy(const Window& w);
     bool PumpDue();
-    // When to wake for the timers, or never.
-    static std::optional<double> WakeFor(const Runtime& rt);
     void Pump();
     void Present(Native& n);
     // SDL's surface for the window; when there is none even through a texture, the program

@@ -15,6 +15,70 @@ var KeltoDesktop = (function () {
   var soundsStarted = 0;
   var captured = null;  // the window that took the last press, until its release
   var firstFrameMs = null;  // page time of the first frame shown
+  var timerDue = 0;  // page time the armed timer is for
+  var wakeUps = 0;  // timer callbacks so far
+  var decoded = [];  // sound number -> {bytes, buffer: the promise of its AudioBuffer}
+  var framesHanded = 0;  // display frames in which a canvas was drawn
+  var soundsDecoded = 0;
+
+  // The frames: a window's pixels go into its image as soon as they are drawn; the canvas gets
+  // the damaged rectangles once per display frame, when the browser asks for one.
+  var damaged = new Map();  // window id -> rectangles [x0, y0, x1, y1] not yet on its canvas
+  var frameAsked = false;
+  function addDamage(id, r) {
+    var list = damaged.get(id);
+    if (!list) damaged.set(id, list = []);
+    for (var i = 0; i < list.length; i++) {
+      var o = list[i];
+      if (o[0] <= r[0] && o[1] <= r[1] && o[2] >= r[2] && o[3] >= r[3]) return;
+      if (r[0] <= o[0] && r[1] <= o[1] && r[2] >= o[2] && r[3] >= o[3]) list.splice(i--, 1);
+    }
+    list.push(r);
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(showDamage);
+    }
+  }
+  // Sounds: the context runs only while sounds play, and a second after (a running one keeps
+  // its audio thread busy even in silence; the footsteps of a walk keep it running).
+  var quietTimer = null;
+  function quiet() {
+    if (audio.state === 'running') audio.suspend();
+  }
+  function play(buffer) {
+    if (source) { try { source.stop(); } catch (e) {} }
+    var played = source = audio.createBufferSource();
+    played.buffer = buffer;
+    played.connect(audio.destination);
+    played.onended = function () {
+      if (source !== played) return;
+      source = null;
+      quietTimer = setTimeout(function () { quietTimer = null; quiet(); }, 1000);
+    };
+    if (quietTimer !== null) clearTimeout(quietTimer);
+    quietTimer = null;
+    if (audio.state !== 'running') audio.resume();
+    played.start();
+    soundsStarted++;
+  }
+
+  function showDamage() {
+    frameAsked = false;
+    if (!damaged.size) return;
+    damaged.forEach(function (list, id) {
+      var f = frames.get(id);
+      if (!f || !f.image) return;
+      var ctx = f.canvas.getContext('2d');
+      list.forEach(function (r) {
+        ctx.putImageData(f.image, 0, 0, r[0], r[1], r[2] - r[0], r[3] - r[1]);
+        present(f, r[0], r[1], r[2], r[3]);
+      });
+      f.frame.dataset.painted = (+(f.frame.dataset.painted || 0) + 1);
+    });
+    damaged.clear();
+    framesHanded++;
+    if (firstFrameMs === null) firstFrameMs = performance.now();
+  }
 
   // KeyboardEvent.code to the virtual-key codes of the desktop the game was made for.
   var named = {
@@ -77,6 +141,7 @@ var KeltoDesktop = (function () {
     if (audio) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (Context) audio = new Context();
+    if (audio) quiet();
   }
 
   function mouseButton(e) {
@@ -646,11 +711,11 @@ var KeltoDesktop = (function () {
     paint: function (id, pixels, width, height, x0, y0, x1, y1) {
       var f = frames.get(id);
       if (!f) return;
-      var ctx = f.canvas.getContext('2d');
       if (f.canvas.width !== width || f.canvas.height !== height || !f.image) {
         f.canvas.width = width;
         f.canvas.height = height;
-        f.image = ctx.createImageData(width, height);
+        // Opaque: the browser need not blend the window's pixels with what lies behind.
+        f.image = f.canvas.getContext('2d', {alpha: false}).createImageData(width, height);
       }
       var src = new Uint32Array(HEAPU8.buffer, pixels, width * height);
       var d = f.image.data;
@@ -661,10 +726,7 @@ var KeltoDesktop = (function () {
           d[4 * i + 2] = v & 255; d[4 * i + 3] = 255;
         }
       }
-      ctx.putImageData(f.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
-      present(f, x0, y0, x1, y1);
-      if (firstFrameMs === null) firstFrameMs = performance.now();
-      f.frame.dataset.painted = (+(f.frame.dataset.painted || 0) + 1);
+      addDamage(id, [x0, y0, x1, y1]);
     },
     caption: function (id, caption) {
       var f = frames.get(id);
@@ -691,9 +753,18 @@ var KeltoDesktop = (function () {
       if (next) raise(next);
     },
     // The next due tick, and nothing when no timer is on: an idle page does no work.
-    schedule: function (delayMs) {
+    // One callback per due tick: a timer already armed for that time stays, and the delay is
+    // rounded up, as the browser counts whole milliseconds and would wake early for nothing.
+    // `due` is in page time (performance.now()).
+    schedule: function (due) {
+      if (timer !== null && due === timerDue) return;
       if (timer !== null) clearTimeout(timer);
-      timer = setTimeout(function () { timer = null; Module._kelto_tick(); }, delayMs);
+      timerDue = due;
+      timer = setTimeout(function () {
+        timer = null;
+        wakeUps++;
+        Module._kelto_tick();
+      }, Math.max(0, Math.ceil(due - performance.now())));
     },
     unschedule: function () {
       if (timer !== null) clearTimeout(timer);
@@ -702,20 +773,26 @@ var KeltoDesktop = (function () {
     waitForBox: function () {
       return new Promise(function (resolve) { boxWake = resolve; });
     },
-    // A new sound cuts off the one playing.
-    sound: function (bytes, size) {
-      if (!audio) return;
+    // A sound file's bytes, decoded and kept under its number; a new sound cuts off the one
+    // playing.
+    sound: function (number, bytes, size) {
+      decoded[number] = {bytes: HEAPU8.slice(bytes, bytes + size).buffer, buffer: null};
+      KeltoDesktop.replaySound(number);
+    },
+    // The sound kept under `number`, played again (decoded the first time it is played).
+    replaySound: function (number) {
+      var kept = decoded[number];
+      if (!audio || !kept) return;
+      if (!kept.buffer) {
+        soundsDecoded++;
+        kept.buffer = new Promise(function (resolve) {
+          audio.decodeAudioData(kept.bytes, resolve, function () { resolve(null); });
+        });
+      }
       var serial = ++soundSerial;
-      var copy = HEAPU8.slice(bytes, bytes + size).buffer;
-      audio.decodeAudioData(copy, function (buffer) {
-        if (serial !== soundSerial) return;
-        if (source) { try { source.stop(); } catch (e) {} }
-        source = audio.createBufferSource();
-        source.buffer = buffer;
-        source.connect(audio.destination);
-        source.start();
-        soundsStarted++;
-      }, function () {});
+      kept.buffer.then(function (buffer) {
+        if (buffer && serial === soundSerial) play(buffer);
+      });
     },
     sync: storeSave,
     end: function () {
@@ -737,14 +814,22 @@ var KeltoDesktop = (function () {
       return list;
     },
     firstFrameMs: function () { return firstFrameMs; },
+    // For the benchmark: timer callbacks and display frames drawn so far.
+    wakeUps: function () { return wakeUps; },
+    framesHanded: function () { return framesHanded; },
     soundsStarted: function () { return soundsStarted; },
     // The element that shows a window's pixels on the page.
     screenOf: function (name) {
+      showDamage();  // what is read is what was drawn
       var found = null;
       frames.forEach(function (f) { if (f.frame.dataset.window === name) found = f.screen; });
       return found;
     },
+    // Decodings so far, and the sound files kept decoded.
+    soundsDecoded: function () { return soundsDecoded; },
+    soundFiles: function () { return decoded.filter(Boolean).length; },
     canvasOf: function (name) {
+      showDamage();  // what is read is what was drawn
       var found = null;
       frames.forEach(function (f) { if (f.frame.dataset.window === name) found = f.canvas; });
       return found;

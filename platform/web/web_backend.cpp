@@ -30,9 +30,12 @@ EM_JS(void, kelto_js_caption, (int id, const char* caption), {
 });
 EM_JS(void, kelto_js_opacity, (int id, double opacity), { KeltoDesktop.opacity(id, opacity); });
 EM_JS(void, kelto_js_close, (int id), { KeltoDesktop.close(id); });
-EM_JS(void, kelto_js_schedule, (double delayMs), { KeltoDesktop.schedule(delayMs); });
+EM_JS(void, kelto_js_schedule, (double pageMs), { KeltoDesktop.schedule(pageMs); });
 EM_JS(void, kelto_js_unschedule, (), { KeltoDesktop.unschedule(); });
-EM_JS(void, kelto_js_sound, (const char* bytes, int size), { KeltoDesktop.sound(bytes, size); });
+EM_JS(void, kelto_js_sound, (int number, const char* bytes, int size), {
+    KeltoDesktop.sound(number, bytes, size);
+});
+EM_JS(void, kelto_js_replay_sound, (int number), { KeltoDesktop.replaySound(number); });
 EM_JS(void, kelto_js_end, (), { KeltoDesktop.end(); });
 EM_JS(void, kelto_js_sync, (), { KeltoDesktop.sync(); });
 EM_ASYNC_JS(void, kelto_js_wait_for_box, (), { await KeltoDesktop.waitForBox(); });
@@ -174,34 +177,82 @@ void WebBackend::BoxMouse(bool down, int x, int y) {
     }
 }
 
-void WebBackend::PlaySound(const std::string& /*shownPath*/, const std::string* wav) {
-    std::string_view bytes = wav ? std::string_view(*wav) : PackagedFile("beep.wav");
-    kelto_js_sound(bytes.data(), static_cast<int>(bytes.size()));
+int WebBackend::SoundNumber(const std::string& shownPath, std::string_view wav, bool& changed) {
+    auto it = std::find_if(sounds_.begin(), sounds_.end(),
+                           [&](const Sound& s) { return s.path == shownPath; });
+    if (it == sounds_.end()) it = sounds_.insert(sounds_.end(), {shownPath, {}});
+    changed = it->wav != wav;
+    if (changed) it->wav = wav;
+    return static_cast<int>(it - sounds_.begin());
+}
+
+void WebBackend::PlaySound(const std::string& shownPath, const std::string* wav) {
+    // The file was read afresh; the page decodes it only the first time and when it changed.
+    const std::string_view bytes = wav ? std::string_view(*wav) : PackagedFile("beep.wav");
+    bool changed = false;
+    const int number = SoundNumber(wav ? shownPath : std::string(), bytes, changed);
+    if (changed)
+        kelto_js_sound(number, bytes.data(), static_cast<int>(bytes.size()));
+    else
+        kelto_js_replay_sound(number);
+}
+
+void WebBackend::Deliver(std::function<void()> event) {
+    // Input that comes while a tick is due within a system tick waits for it: the two share one
+    // wake-up, the input handled first, as on the desktop.
+    const bool tickSoon = wake_ && *wake_ - NowMs() > 0 && *wake_ - NowMs() <= kSystemTickMs;
+    if (dataArrived_ && !tickSoon && held_.empty())
+        event();
+    else
+        held_.push_back(std::move(event));
+}
+
+void WebBackend::DeliverHeld() {
+    std::vector<std::function<void()>> held;
+    held.swap(held_);
+    for (auto& event : held) event();
+}
+
+void WebBackend::DataArrived() {
+    dataArrived_ = true;
+    DeliverHeld();
 }
 
 void WebBackend::Key(bool down, int virtualKey) {
-    if (down)
-        runtime().KeyDown(virtualKey);
-    else
-        runtime().KeyUp(virtualKey);
-    AfterEvent();
+    Deliver([this, down, virtualKey] {
+        if (down)
+            runtime().KeyDown(virtualKey);
+        else
+            runtime().KeyUp(virtualKey);
+        AfterEvent();
+    });
 }
 
 void WebBackend::Mouse(Window* w, Runtime::Mouse kind, int x, int y, int button) {
-    if (Known(w)) runtime().MouseEvent(*w, ControlAt(*w, x, y), kind, button);
-    AfterEvent();
+    Deliver([this, w, kind, x, y, button] {
+        if (Known(w)) runtime().MouseEvent(*w, ControlAt(*w, x, y), kind, button);
+        AfterEvent();
+    });
 }
 
 void WebBackend::Activate(Window* w) {
-    if (Known(w)) runtime().SetActiveWindow(w);
+    Deliver([this, w] {
+        if (Known(w)) runtime().SetActiveWindow(w);
+    });
 }
 
 void WebBackend::Close(Window* w) {
-    if (Known(w)) runtime().Deliver([&] { runtime().Unload(*w); });
-    AfterEvent();
+    Deliver([this, w] {
+        if (Known(w)) runtime().Deliver([&] { runtime().Unload(*w); });
+        AfterEvent();
+    });
 }
 
 void WebBackend::Tick() {
+    wake_.reset();
+    if (dataArrived_) DeliverHeld();
+    const auto due = runtime().NextDue();
+    if (!due || *due > NowMs()) ++idleWakeUps_;
     runtime().RunDueTimers();
     AfterEvent();
 }
@@ -234,8 +285,9 @@ void WebBackend::AfterEvent() {
         return;
     }
     PresentAll();
-    if (auto due = runtime().NextDue())
-        kelto_js_schedule(std::max(0.0, *due - NowMs()));
+    wake_ = runtime().NextWake();
+    if (wake_)
+        kelto_js_schedule(start_ + *wake_);  // the page's clock started at start_
     else
         kelto_js_unschedule();
 }
@@ -273,5 +325,12 @@ EMSCRIPTEN_KEEPALIVE void kelto_box_key(int virtualKey) {
 }
 EMSCRIPTEN_KEEPALIVE void kelto_box_mouse(int down, int x, int y) {
     kelto::g_backend->BoxMouse(down != 0, x, y);
+}
+// Timer callbacks that found no tick due, for the benchmark.
+EMSCRIPTEN_KEEPALIVE int kelto_idle_wake_ups() {
+    return kelto::g_backend->idleWakeUps();
+}
+EMSCRIPTEN_KEEPALIVE void kelto_data_arrived() {
+    kelto::g_backend->DataArrived();
 }
 }

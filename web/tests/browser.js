@@ -262,6 +262,11 @@ async function run(page, url, work) {
   await waitGame(page, 'the hero to walk right', (g) => +g.Left >= +start.Left + 600);
   await page.keyboard.up('ArrowRight');
   const walked = await waitGame(page, 'the hero to stop', (g) => !/Timer4/.test(g.timers) && standing(g));
+  // The footsteps replayed: each sound file read at every step, decoded once.
+  const sounds = await page.evaluate(() => ({played: KeltoDesktop.soundsStarted(),
+    decoded: KeltoDesktop.soundsDecoded(), files: KeltoDesktop.soundFiles()}));
+  if (sounds.decoded !== sounds.files || sounds.played < sounds.files || sounds.files < 2)
+    fail(`sounds: ${sounds.played} played, ${sounds.decoded} decodings of ${sounds.files} files`);
   await page.keyboard.press('ArrowUp');
   await waitGame(page, 'the hero to rise', (g) => +g.Top < +walked.Top);
   await waitGame(page, 'the hero to land', standing);
@@ -293,6 +298,36 @@ async function run(page, url, work) {
   if (!/Игра окончена/.test(text) || !/Начать заново/.test(text)) fail(`the end page reads "${text}"`);
   await page.click('#restart');
   await waitForWindow(page, 'Form1');
+  await menuBeforeData(page);
+}
+
+// The main menu comes before the data folder, under the loading bar; a click on "Новая игра"
+// meanwhile waits for the data and then starts the game (no box saying files are missing).
+async function menuBeforeData(page) {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const hold = (request) => {
+    if (/\/data\.data$/.test(request.url())) held.then(() => request.continue());
+    else request.continue();
+  };
+  await page.setRequestInterception(true);
+  page.on('request', hold);
+  await page.reload();
+  await waitForWindow(page, 'Form1');
+  const bar = await page.evaluate(() => {
+    const b = document.getElementById('progress');
+    return b && getComputedStyle(b).display !== 'none' ? b.innerText.trim() : '';
+  });
+  if (bar !== 'Загрузка…') fail(`the loading bar under the menu reads "${bar}"`);
+  await clickAt(page, 'Form1', ...kNewGame);
+  if ((await frames(page)).some((x) => x.window !== 'Form1'))
+    fail('a click before the data folder was in reached the menu');
+  release();
+  await waitForWindow(page, 'Игра');
+  if ((await frames(page)).some((x) => x.window === 'box')) fail('a box over the game');
+  if (await page.evaluate(() => !!document.getElementById('progress'))) fail('the loading bar stayed');
+  page.off('request', hold);
+  await page.setRequestInterception(false);
 }
 
 // ---- The page for every player ----
