@@ -3,6 +3,11 @@
 #   candidate PACKAGE                 the version apt would install
 #   deps_key PREFIX SOURCE:BINARY...  a cache folder name from PREFIX and each library's version
 #   deps_cache_base NAME              $KELTO_..._CACHE or /var/cache/NAME (root) or ~/.cache/NAME
+#   deps_open_cache NAME VARIABLE KEY takes the cache folder KEY of deps_cache_base NAME VARIABLE
+#                                     (in $prefix, one build at a time): when it is complete,
+#                                     prints it and ends the script; else empties it, makes a
+#                                     work folder ($work) and enables the source lines
+#   deps_close_cache                  marks $prefix complete and removes $work
 #   enable_sources                    adds source lines for Debian's archive when there are none
 #   fetch_sources SOURCE:BINARY...    apt-get source of each, into ./SOURCE/ of the current folder
 
@@ -31,6 +36,33 @@ deps_cache_base() {  # name, variable holding a chosen folder
   else
     echo "${XDG_CACHE_HOME:-$HOME/.cache}/$name"
   fi
+}
+
+deps_open_cache() {  # name, variable holding a chosen folder, key
+  local base
+  base=$(deps_cache_base "$1" "$2")
+  prefix=$base/$3
+  work=$base/work-$3
+  mkdir -p "$base"
+  # One build at a time; a second caller waits and then finds it done.
+  exec 9> "$base/.lock"
+  flock 9
+  if [ -f "$prefix/.complete" ]; then
+    log "reusing $prefix"
+    echo "$prefix"
+    exit 0
+  fi
+  log "building the libraries into $prefix"
+  deps_started=$(date +%s)
+  rm -rf "$prefix" "$work"
+  mkdir -p "$work" "$prefix"
+  enable_sources
+}
+
+deps_close_cache() {
+  rm -rf "$work"
+  touch "$prefix/.complete"
+  log "built in $(($(date +%s) - deps_started)) s"
 }
 
 # Source lines for Debian's archive, from the binary lines configured here.

@@ -23,27 +23,7 @@ KELTO_PACKAGES_SKIP=$skip "$(dirname "$0")/../packaging/packages.sh" install web
 sources=(libsdl2:libsdl2-dev libsdl2-image:libsdl2-image-dev freetype:libfreetype-dev
          harfbuzz:libharfbuzz-dev libsdl2-ttf:libsdl2-ttf-dev)
 key=$(deps_key "r${recipe}-emscripten-$(candidate emscripten)" "${sources[@]}")
-base=$(deps_cache_base kelto-web KELTO_WEB_CACHE)
-prefix=$base/$key
-mkdir -p "$base"
-
-# One build at a time; a second caller waits and then finds it done.
-exec 9> "$base/.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  log "reusing $prefix"
-  echo "$prefix"
-  exit 0
-fi
-
-log "building the libraries into $prefix"
-started=$(date +%s)
-rm -rf "$prefix"
-work=$base/work-$key
-rm -rf "$work"
-mkdir -p "$work" "$prefix"
-
-enable_sources
+deps_open_cache kelto-web KELTO_WEB_CACHE "$key"
 
 export NODE_PATH=/usr/share/nodejs
 cd "$work"
@@ -73,7 +53,5 @@ sed -i -E 's/if\(SDL2IMAGE_(JPG|PNG) AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_\1 
   "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
 build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 
-rm -rf "$work"
-touch "$prefix/.complete"
-log "built in $(($(date +%s) - started)) s"
+deps_close_cache
 echo "$prefix"

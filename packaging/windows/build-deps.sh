@@ -22,27 +22,7 @@ sources=(libsdl2:libsdl2-dev freetype:libfreetype-dev harfbuzz:libharfbuzz-dev
          libsdl2-image:libsdl2-image-dev libsdl2-ttf:libsdl2-ttf-dev)
 key=$(deps_key "r${recipe}-mingw-$(candidate g++-mingw-w64-x86-64-posix)-$(candidate mingw-w64-x86-64-dev)" \
   "${sources[@]}" googletest:libgtest-dev)
-base=$(deps_cache_base kelto-win KELTO_WIN_CACHE)
-prefix=$base/$key
-mkdir -p "$base"
-
-# One build at a time; a second caller waits and then finds it done.
-exec 9> "$base/.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-  log "reusing $prefix"
-  echo "$prefix"
-  exit 0
-fi
-
-log "building the libraries into $prefix"
-started=$(date +%s)
-rm -rf "$prefix"
-work=$base/work-$key
-rm -rf "$work"
-mkdir -p "$work" "$prefix"
-
-enable_sources
+deps_open_cache kelto-win KELTO_WIN_CACHE "$key"
 cd "$work"
 fetch_sources "${sources[@]}"
 
@@ -82,7 +62,5 @@ done
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$prefix/licenses/gcc-runtime.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$prefix/licenses/mingw-w64.txt"
 
-rm -rf "$work"
-touch "$prefix/.complete"
-log "built in $(($(date +%s) - started)) s"
+deps_close_cache
 echo "$prefix"
