@@ -7,7 +7,7 @@
 #
 # CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound,
 # no_display, closed_streams, wayland, wayland_no_seat, box_keys,
-# destroyed, screen_depth BITS.
+# destroyed, screen_depth BITS, small_screen.
 # With KELTO_LIVE_INNER set the script is already inside its X server.
 set -euo pipefail
 kelto=$(realpath "$1") probe=$(realpath "$2") replay=$(realpath "$3") case_name=$4
@@ -18,7 +18,9 @@ if [ -z "${KELTO_LIVE_INNER:-}" ]; then
   export KELTO_LIVE_INNER=1
   depth=24
   [ "$case_name" = screen_depth ] && depth=$1
-  exec xvfb-run -a -s "-screen 0 1920x1080x$depth -nolisten tcp" bash "$0" "$kelto" "$probe" \
+  size=1920x1080
+  [ "$case_name" = small_screen ] && size=1024x768
+  exec xvfb-run -a -s "-screen 0 ${size}x$depth -nolisten tcp" bash "$0" "$kelto" "$probe" \
     "$replay" "$case_name" "$@"
 fi
 
@@ -101,6 +103,32 @@ click_away() {  # TITLE BOX X Y
     "$probe" gone "$title" 4 && return 0
   done
   fail "window \"$title\" still there after three clicks"
+}
+# Waits until the window manager has framed the window, then checks where the frame stands on the
+# screen: "larger" (the window does not fit, its frame starts at the screen's top-left corner) or
+# "centred" (it fits, and its client area is centred across).
+on_screen() {  # WINDOW larger|centred
+  local extents="" left top x y w h sw sh
+  for _ in $(seq 100); do
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
+    [ -n "$extents" ] && break
+    sleep 0.05
+  done
+  [ -n "$extents" ] || fail "window $1 never framed"
+  IFS=', ' read -r left _ top _ <<< "$extents"
+  read -r x y w h < <("$probe" geometry "$1")
+  read -r sw sh < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
+  echo "window $1: client ${w}x$h at $x,$y, frame left $left top $top, screen ${sw}x$sh"
+  case "$2" in
+    larger)
+      [ "$w" -gt "$sw" ] || [ "$h" -gt "$sh" ] || fail "window $1 fits the screen"
+      [ $((x - left)) = 0 ] && [ $((y - top)) = 0 ] || fail "frame of $1 not at the top-left corner" ;;
+    centred)
+      [ "$h" -le "$sh" ] && [ "$w" -le "$sw" ] || fail "window $1 does not fit the screen"
+      [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] || fail "caption of $1 off the screen"
+      [ $(((sw - w) / 2 - x)) -le 1 ] && [ $((x - (sw - w) / 2)) -le 1 ] \
+        || fail "window $1 not centred across" ;;
+  esac
 }
 bar_open() { press "$game" space; }
 box_title() { sed -n 's/.*msgbox style=[0-9]* title="\([^"]*\)".*/\1/p' "$work/headless.out" | sed -n "${1}p"; }
@@ -271,6 +299,17 @@ SCRIPT
     new_game
     alive "a game on a screen of $1 bits"
     echo "screen_depth: the menu and the game shown at $1 bits a pixel"
+    ;;
+  small_screen)
+    # At scale 2 the game window is larger than a 1024x768 screen: it opens with its frame's
+    # top-left corner, caption included, on the screen; the menu, which fits, stays centred.
+    export KELTO_SCALE=2
+    scale=2
+    start
+    on_screen "$menu" centred
+    new_game
+    on_screen "$game" larger
+    echo "small_screen: the game window larger than the screen opens with its caption on it"
     ;;
   destroyed)
     # Windows destroyed by another program count as closed with their close box: the game
