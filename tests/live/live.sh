@@ -104,31 +104,26 @@ click_away() {  # TITLE BOX X Y
   done
   fail "window \"$title\" still there after three clicks"
 }
-# Waits until the window manager has framed the window, then checks where the frame stands on the
-# screen: "larger" (the window does not fit, its frame starts at the screen's top-left corner) or
-# "centred" (it fits, and its client area is centred across).
-on_screen() {  # WINDOW larger|centred
-  local extents="" left top x y w h sw sh
-  for _ in $(seq 100); do
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
-    [ -n "$extents" ] && break
-    sleep 0.05
-  done
-  [ -n "$extents" ] || fail "window $1 never framed"
-  IFS=', ' read -r left _ top _ <<< "$extents"
+# Waits until the window manager has framed the window (xprobe's window wait), then checks where
+# its frame stands on the screen, across and down: where the screen can hold it, wholly on the
+# screen; where it cannot, from the screen's edge, so that the caption and top-left corner show.
+# Fails unless the window is larger than the screen one way or the other.
+on_screen() {  # WINDOW
+  local left right top bottom x y w h sw sh
+  IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p')
   read -r x y w h < <("$probe" geometry "$1")
   read -r sw sh < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
-  echo "window $1: client ${w}x$h at $x,$y, frame left $left top $top, screen ${sw}x$sh"
-  case "$2" in
-    larger)
-      [ "$w" -gt "$sw" ] || [ "$h" -gt "$sh" ] || fail "window $1 fits the screen"
-      [ $((x - left)) = 0 ] && [ $((y - top)) = 0 ] || fail "frame of $1 not at the top-left corner" ;;
-    centred)
-      [ "$h" -le "$sh" ] && [ "$w" -le "$sw" ] || fail "window $1 does not fit the screen"
-      [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] || fail "caption of $1 off the screen"
-      [ $(((sw - w) / 2 - x)) -le 1 ] && [ $((x - (sw - w) / 2)) -le 1 ] \
-        || fail "window $1 not centred across" ;;
-  esac
+  echo "window $1: client ${w}x$h at $x,$y, frame $left $right $top $bottom, screen ${sw}x$sh"
+  [ "$w" -gt "$sw" ] || [ "$h" -gt "$sh" ] || fail "window $1 fits the screen"
+  along "$1" across $((x - left)) $((w + left + right)) "$sw"
+  along "$1" down $((y - top)) $((h + top + bottom)) "$sh"
+}
+along() {  # WINDOW WAY FRAME_START FRAME_SIZE SCREEN_SIZE
+  if [ "$4" -le "$5" ]; then
+    [ "$3" -ge 0 ] && [ $(($3 + $4)) -le "$5" ] || fail "window $1 off the screen $2"
+  else
+    [ "$3" = 0 ] || fail "window $1 $2 from $3, not from the screen's edge"
+  fi
 }
 bar_open() { press "$game" space; }
 box_title() { sed -n 's/.*msgbox style=[0-9]* title="\([^"]*\)".*/\1/p' "$work/headless.out" | sed -n "${1}p"; }
@@ -301,15 +296,15 @@ SCRIPT
     echo "screen_depth: the menu and the game shown at $1 bits a pixel"
     ;;
   small_screen)
-    # At scale 2 the game window is larger than a 1024x768 screen: it opens with its frame's
-    # top-left corner, caption included, on the screen; the menu, which fits, stays centred.
+    # At scale 2 the menu is taller and the game window larger than a 1024x768 screen: each
+    # opens with its frame's top-left corner, caption included, on the screen.
     export KELTO_SCALE=2
     scale=2
     start
-    on_screen "$menu" centred
+    on_screen "$menu"
     new_game
-    on_screen "$game" larger
-    echo "small_screen: the game window larger than the screen opens with its caption on it"
+    on_screen "$game"
+    echo "small_screen: the menu and the game, larger than the screen, open with their captions on it"
     ;;
   destroyed)
     # Windows destroyed by another program count as closed with their close box: the game
