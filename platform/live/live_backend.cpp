@@ -231,6 +231,20 @@ SDL_Point Placement(int display, int width, int height) {
     if (height > usable.h) at.y = usable.y;
     return at;
 }
+// Where the system puts the client area, not the frame, at the asked position (Windows), a window
+// placed at the screen's edge has its caption above it: moved down and right by its frame, once
+// the frame is known. Where the window manager placed the frame there (X11), nothing moves.
+void KeepCaptionOnScreen(SDL_Window* sdl) {
+    int top = 0, left = 0;
+    SDL_Rect usable;
+    if (SDL_GetWindowBordersSize(sdl, &top, &left, nullptr, nullptr) != 0 ||
+        SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(sdl)), &usable) != 0)
+        return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    const int onX = std::max(x, usable.x + left), onY = std::max(y, usable.y + top);
+    if (onX != x || onY != y) SDL_SetWindowPosition(sdl, onX, onY);
+}
 }  // namespace
 
 LiveBackend::Native& LiveBackend::Create(Window& w, SDL_Window* owner) {
@@ -276,8 +290,10 @@ void LiveBackend::Destroy(const Window& w) {
 
 void LiveBackend::WindowShown(Window& w) {
     Native* n = NativeFor(w);
-    if (!n) n = &Create(w, nullptr);
+    const bool opened = !n;
+    if (opened) n = &Create(w, nullptr);
     SDL_ShowWindow(n->sdl);
+    if (opened) KeepCaptionOnScreen(n->sdl);
     SDL_RaiseWindow(n->sdl);
     Present(*n);
 }
