@@ -218,17 +218,47 @@ int LiveBackend::ScaleFor(const Window& w, int display) const {
     return ChooseScale(in);
 }
 
+// Where a window of that size (its frame included) opens on a display: centred, but along a side
+// the display cannot hold it, at the usable area's start, so that its top-left corner and caption
+// stay on the screen and the rest can be dragged into view.
+namespace {
+SDL_Point Placement(int display, int width, int height) {
+    SDL_Point at{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                 static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display))};
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return at;
+    if (width > usable.w) at.x = usable.x;
+    if (height > usable.h) at.y = usable.y;
+    return at;
+}
+// Where the system puts the client area, not the frame, at the asked position (Windows), a window
+// placed at the screen's edge has its caption above it: moved down and right by its frame, once
+// the frame is known. Where the window manager placed the frame there (X11), nothing moves.
+void KeepCaptionOnScreen(SDL_Window* sdl) {
+    int top = 0, left = 0;
+    SDL_Rect usable;
+    if (SDL_GetWindowBordersSize(sdl, &top, &left, nullptr, nullptr) != 0 ||
+        SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(sdl)), &usable) != 0)
+        return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    const int onX = std::max(x, usable.x + left), onY = std::max(y, usable.y + top);
+    if (onX != x || onY != y) SDL_SetWindowPosition(sdl, onX, onY);
+}
+}  // namespace
+
 LiveBackend::Native& LiveBackend::Create(Window& w, SDL_Window* owner) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (w.BorderStyle == Window::Border::None) flags |= SDL_WINDOW_BORDERLESS;
     if (!w.ShowInTaskbar || owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
-    // Windows open centred on the first display, at the scale that suits it; a box at the scale
+    // Windows open on the first display, at the scale that suits it; a box at the scale
     // of the window it belongs to (whole screen or not), so that it reads the same.
     const Native* ownerNative = owner ? NativeById(SDL_GetWindowID(owner)) : nullptr;
     const int scale = ownerNative ? ownerNative->scale : ScaleFor(w, 0);
-    SDL_Window* sdl =
-        SDL_CreateWindow(w.Caption.get().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         w.ClientWidthPx() * scale, w.ClientHeightPx() * scale, flags);
+    const int width = w.ClientWidthPx() * scale, height = w.ClientHeightPx() * scale;
+    const SDL_Point at =
+        Placement(0, width + 2 * w.FrameLeftPx(), height + w.FrameTopPx() + w.FrameLeftPx());
+    SDL_Window* sdl = SDL_CreateWindow(w.Caption.get().c_str(), at.x, at.y, width, height, flags);
     if (!sdl) FailToShowWindows(SDL_GetError());
     if (!x11Handlers_) {
         x11::InstallErrorHandlers(sdl);
@@ -260,8 +290,10 @@ void LiveBackend::Destroy(const Window& w) {
 
 void LiveBackend::WindowShown(Window& w) {
     Native* n = NativeFor(w);
-    if (!n) n = &Create(w, nullptr);
+    const bool opened = !n;
+    if (opened) n = &Create(w, nullptr);
     SDL_ShowWindow(n->sdl);
+    if (opened) KeepCaptionOnScreen(n->sdl);
     SDL_RaiseWindow(n->sdl);
     Present(*n);
 }

@@ -7,7 +7,7 @@
 #
 # CASE is one of: cycles N, pixels SCALE, box_on_top, about_opacity, terminate, fullscreen, sound,
 # no_display, closed_streams, wayland, wayland_no_seat, box_keys,
-# destroyed, screen_depth BITS.
+# destroyed, screen_depth BITS, small_screen.
 # With KELTO_LIVE_INNER set the script is already inside its X server.
 set -euo pipefail
 kelto=$(realpath "$1") probe=$(realpath "$2") replay=$(realpath "$3") case_name=$4
@@ -18,7 +18,9 @@ if [ -z "${KELTO_LIVE_INNER:-}" ]; then
   export KELTO_LIVE_INNER=1
   depth=24
   [ "$case_name" = screen_depth ] && depth=$1
-  exec xvfb-run -a -s "-screen 0 1920x1080x$depth -nolisten tcp" bash "$0" "$kelto" "$probe" \
+  size=1920x1080
+  [ "$case_name" = small_screen ] && size=1024x768
+  exec xvfb-run -a -s "-screen 0 ${size}x$depth -nolisten tcp" bash "$0" "$kelto" "$probe" \
     "$replay" "$case_name" "$@"
 fi
 
@@ -101,6 +103,27 @@ click_away() {  # TITLE BOX X Y
     "$probe" gone "$title" 4 && return 0
   done
   fail "window \"$title\" still there after three clicks"
+}
+# Waits until the window manager has framed the window (xprobe's window wait), then checks where
+# its frame stands on the screen, across and down: where the screen can hold it, wholly on the
+# screen; where it cannot, from the screen's edge, so that the caption and top-left corner show.
+# Fails unless the window is larger than the screen one way or the other.
+on_screen() {  # WINDOW
+  local left right top bottom x y w h sw sh
+  IFS=', ' read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p')
+  read -r x y w h < <("$probe" geometry "$1")
+  read -r sw sh < <(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
+  echo "window $1: client ${w}x$h at $x,$y, frame $left $right $top $bottom, screen ${sw}x$sh"
+  [ "$w" -gt "$sw" ] || [ "$h" -gt "$sh" ] || fail "window $1 fits the screen"
+  along "$1" across $((x - left)) $((w + left + right)) "$sw"
+  along "$1" down $((y - top)) $((h + top + bottom)) "$sh"
+}
+along() {  # WINDOW WAY FRAME_START FRAME_SIZE SCREEN_SIZE
+  if [ "$4" -le "$5" ]; then
+    [ "$3" -ge 0 ] && [ $(($3 + $4)) -le "$5" ] || fail "window $1 off the screen $2"
+  else
+    [ "$3" = 0 ] || fail "window $1 $2 from $3, not from the screen's edge"
+  fi
 }
 bar_open() { press "$game" space; }
 box_title() { sed -n 's/.*msgbox style=[0-9]* title="\([^"]*\)".*/\1/p' "$work/headless.out" | sed -n "${1}p"; }
@@ -271,6 +294,17 @@ SCRIPT
     new_game
     alive "a game on a screen of $1 bits"
     echo "screen_depth: the menu and the game shown at $1 bits a pixel"
+    ;;
+  small_screen)
+    # At scale 2 the menu is taller and the game window larger than a 1024x768 screen: each
+    # opens with its frame's top-left corner, caption included, on the screen.
+    export KELTO_SCALE=2
+    scale=2
+    start
+    on_screen "$menu"
+    new_game
+    on_screen "$game"
+    echo "small_screen: the menu and the game, larger than the screen, open with their captions on it"
     ;;
   destroyed)
     # Windows destroyed by another program count as closed with their close box: the game

@@ -129,15 +129,24 @@ Pixels Load(const char* path) {
     return p;
 }
 
+// A window's pixels; the part of a window larger than the screen that lies off it reads black
+// (the server keeps no pixels there).
 Pixels Capture(::Window w) {
     Pixels p;
     const Geometry g = GeometryOf(w);
-    XImage* im = XGetImage(dpy, w, 0, 0, g.w, g.h, AllPlanes, ZPixmap);
+    const int left = std::max(0, -g.x), top = std::max(0, -g.y);
+    const int right = std::min(g.w, DisplayWidth(dpy, DefaultScreen(dpy)) - g.x);
+    const int bottom = std::min(g.h, DisplayHeight(dpy, DefaultScreen(dpy)) - g.y);
+    if (right <= left || bottom <= top) return p;
+    XImage* im = XGetImage(dpy, w, left, top, static_cast<unsigned>(right - left),
+                           static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
     if (!im) return p;
     p.w = g.w;
     p.h = g.h;
-    for (int y = 0; y < g.h; ++y)
-        for (int x = 0; x < g.w; ++x) p.rgb.push_back(XGetPixel(im, x, y) & 0xFFFFFF);
+    p.rgb.assign(static_cast<size_t>(g.w) * g.h, 0);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            p.rgb[static_cast<size_t>(y) * g.w + x] = XGetPixel(im, x - left, y - top) & 0xFFFFFF;
     XDestroyImage(im);
     return p;
 }
