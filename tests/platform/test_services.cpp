@@ -325,11 +325,13 @@ TEST_F(TempFolder, AFailedSaveLeavesNoFolderBehind) {
 TEST_F(TempFolder, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
     const std::string file = path("Kelto.sav");
 #ifdef _WIN32
+    const std::string folder = "Kelto.sav.bbbbbbbb";
     const std::vector<std::string> leftovers = {"Kelto.sav.0123abcd", "Kelto.sav.ffffffff"};
     const std::vector<std::string> others = {"Kelto.sav.0123ABCD",     "Kelto.sav.0123abc",
                                              "Kelto.sav.0123abcde",    "Kelto.sav.bak",
                                              "Kelto.sav.bak.0123abcd", "Other.sav.0123abcd"};
 #else
+    const std::string folder = "Kelto.sav.BBBBBB";
     const std::vector<std::string> leftovers = {"Kelto.sav.AAAAAA", "Kelto.sav.a1Z9zq"};
     const std::vector<std::string> others = {"Kelto.sav.AAAAA",  "Kelto.sav.AAAAAAA",
                                              "Kelto.sav.AA-AAA", "Kelto.sav.bak",
@@ -342,13 +344,16 @@ TEST_F(TempFolder, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
             fs::last_write_time(dir / name, longAgo);
         }
     }
-    fs::create_directory(path("Kelto.sav.BBBBBB"));
-    fs::last_write_time(path("Kelto.sav.BBBBBB"), longAgo);
+    // A folder of that name is not a save's; aged too where the system lets a folder's time be
+    // set (Wine refuses it).
+    fs::create_directory(dir / folder);
+    std::error_code notAged;
+    fs::last_write_time(dir / folder, longAgo, notAged);
     // Just touched: another copy of the program writing.
     const std::string fresh = leftovers.back().substr(0, leftovers.back().size() - 1) + "0";
     std::ofstream(dir / fresh) << "being written";
     std::vector<std::string> expected = others;
-    expected.insert(expected.end(), {"Kelto.sav", "Kelto.sav.BBBBBB", fresh});
+    expected.insert(expected.end(), {"Kelto.sav", folder, fresh});
     std::sort(expected.begin(), expected.end());
     ASSERT_TRUE(WriteFileReplacing(file, "new\r\n"));
     EXPECT_EQ(Names(dir), expected);
