@@ -327,7 +327,8 @@ TEST_F(TempFolder, ASaveRemovesTheTemporaryFilesAnInterruptedSaveLeft) {
 #ifdef _WIN32
     const std::string folder = "Kelto.sav.bbbbbbbb";
     const std::vector<std::string> leftovers = {"Kelto.sav.0123abcd", "Kelto.sav.ffffffff"};
-    const std::vector<std::string> others = {"Kelto.sav.0123ABCD",     "Kelto.sav.0123abc",
+    // Names differing only in case are one file here: no "other" is a leftover's in capitals.
+    const std::vector<std::string> others = {"Kelto.sav.4567ABCD",     "Kelto.sav.0123abc",
                                              "Kelto.sav.0123abcde",    "Kelto.sav.bak",
                                              "Kelto.sav.bak.0123abcd", "Other.sav.0123abcd"};
 #else
