@@ -6,8 +6,8 @@
 
 namespace kelto {
 
-// A baseline or progressive JPEG as opaque pixels; null when the bytes are not a JPEG or are
-// damaged, or announce a side of 0 or over `maxSide`.
+// A baseline JPEG as opaque pixels; null when the bytes are not one (a progressive JPEG neither)
+// or are damaged, or announce a side of 0 or over `maxSide`.
 std::shared_ptr<Bitmap> DecodeJpeg(std::string_view bytes, int maxSide);
 
 }  // namespace kelto

@@ -509,28 +509,49 @@ TEST(Pictures, JpegDecodesCloseToTheBmpOfThatPicture) {
     const std::string dir = std::string(KELTO_SOURCE_DIR) + "/fuzz/corpus/picture/";
     auto bmp = LoadPicture(dir + "hero.bmp");
     ASSERT_TRUE(bmp);
-    // A baseline JPEG of low quality with its colour at half resolution, and a progressive one
-    // of quality 95 at full: each within its mean difference per channel.
-    for (auto [name, within] : {std::pair{"hero.jpg", 24}, {"hero-progressive.jpg", 4}}) {
-        SCOPED_TRACE(name);
-        auto jpeg = LoadPicture(dir + name);
-        ASSERT_TRUE(jpeg);
-        ASSERT_EQ(jpeg->width, bmp->width);
-        ASSERT_EQ(jpeg->height, bmp->height);
-        EXPECT_TRUE(jpeg->opaque);
-        long total = 0;
-        for (size_t i = 0; i < bmp->pixels.size(); ++i) {
-            for (int shift : {0, 8, 16}) {
-                total += std::abs(int(jpeg->pixels[i] >> shift & 0xFF) -
-                                  int(bmp->pixels[i] >> shift & 0xFF));
-            }
+    // A baseline JPEG of low quality with its colour at half resolution: within its mean
+    // difference per channel.
+    auto jpeg = LoadPicture(dir + "hero.jpg");
+    ASSERT_TRUE(jpeg);
+    ASSERT_EQ(jpeg->width, bmp->width);
+    ASSERT_EQ(jpeg->height, bmp->height);
+    EXPECT_TRUE(jpeg->opaque);
+    long total = 0;
+    for (size_t i = 0; i < bmp->pixels.size(); ++i) {
+        for (int shift : {0, 8, 16}) {
+            total += std::abs(int(jpeg->pixels[i] >> shift & 0xFF) -
+                              int(bmp->pixels[i] >> shift & 0xFF));
         }
-        const long mean = total / long(bmp->pixels.size() * 3);
-        EXPECT_LE(mean, within);
     }
-    // Cut short before its scan, a JPEG is refused.
-    auto bytes = *ReadFile(dir + "hero.jpg");
-    EXPECT_FALSE(DecodePicture(bytes.substr(0, 200)));
+    EXPECT_LE(total / long(bmp->pixels.size() * 3), 24);
+}
+
+// Only a whole baseline JPEG whose Huffman tables are sound reaches the decoder.
+TEST(Pictures, JpegsTheDecoderCannotTakeSafelyAreRefused) {
+    const std::string dir = std::string(KELTO_SOURCE_DIR) + "/fuzz/corpus/picture/";
+    const std::string good = *ReadFile(dir + "hero.jpg");
+    const size_t table = good.find("\xFF\xC4");
+    const size_t scan = good.find("\xFF\xDA");
+    ASSERT_NE(table, std::string::npos);
+    ASSERT_NE(scan, std::string::npos);
+    std::string tooManyCodes = good;
+    tooManyCodes[table + 5 + 15] = '\xFF';  // 255 codes of 16 bits on top of the others
+    std::string undefinedTable = good;
+    undefinedTable[scan + 6] = '\x33';  // the first component's DC and AC tables: number 3
+    const struct {
+        const char* what;
+        std::string bytes;
+    } refused[] = {
+        {"progressive", *ReadFile(dir + "hero-progressive.jpg")},
+        {"cut short before its scan", good.substr(0, 200)},
+        {"a table of more than 256 codes", tooManyCodes},
+        {"a scan with a table never defined", undefinedTable},
+    };
+    ASSERT_TRUE(DecodePicture(good));
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(DecodePicture(c.bytes));
+    }
 }
 
 }  // namespace
