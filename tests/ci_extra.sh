@@ -47,6 +47,10 @@ step "long play, every repaint compared with the whole window, every resting tic
   --seed "${KELTO_LONGPLAY_SEED:-1}" --resting-check || failed+=("long play with the checks")
 
 step "long play under the sanitizers, resting timers resting"
+# The memory check compares the end with the first hour: AddressSanitizer's quarantine of freed
+# memory (256 MB by default) fills at its own pace and moved that by tens of MB from run to run,
+# so a small one here keeps the figure about the program.
+ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=16 \
 "$asan/tools/longplay/kelto-longplay" --hours "${KELTO_LONGPLAY_HOURS:-10}" \
   --seed "${KELTO_LONGPLAY_SEED:-1}" --no-repaint-check || failed+=("long play")
 
