@@ -139,9 +139,8 @@ LiveBackend::LiveBackend() {
     // calls: SDL's window surface there is a texture, and refused without acceleration.
     const std::string driver = SDL_GetCurrentVideoDriver();
     if (driver == "x11" || driver == "windows") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
-        const std::string reason = std::string("SDL found no display, only the video driver \"") +
-                                   SDL_GetCurrentVideoDriver() + "\"";
+    if (ShowsNothing(driver.c_str())) {
+        const std::string reason = "SDL found no display, only the video driver \"" + driver + "\"";
         SDL_Quit();
         FailToShowWindows(reason);
     }

@@ -23,6 +23,17 @@ click_for() {  # TITLE WINDOW X Y
   fail "no window \"$title\" after three clicks"
 }
 
+# Clicks until a window of that title closes, three times at most (a click can be lost while the
+# window manager moves the focus, as for click_for).
+click_until_gone() {  # TITLE WINDOW X Y
+  local title=$1; shift
+  for _ in 1 2 3; do
+    "$probe" click "$@"
+    "$probe" gone "$title" 4 && return 0
+  done
+  fail "window \"$title\" still there after three clicks"
+}
+
 # Keys go to the window that has the focus: wait until that is the one meant, as a player would.
 press() {  # WINDOW KEY...
   local w=$1; shift

@@ -93,16 +93,11 @@ box_button() {  # BOX INDEX COUNT -> x y
   left=$(( (w / s - ($3 * 75 + ($3 - 1) * 8)) / 2 ))
   echo $(( (left + $2 * 83 + 37) * s )) $(( (h / s - 23) * s ))
 }
-# Clicks a box's button until the box closes, three times at most (a click can be lost while the
-# window manager moves the focus, as for click_for).
+# Clicks a box's button, once the box has the focus, until the box closes.
 click_away() {  # TITLE BOX X Y
   local title=$1; shift
   "$probe" focused "$1" 5 || fail "box $1 never got the focus"
-  for _ in 1 2 3; do
-    "$probe" click "$@"
-    "$probe" gone "$title" 4 && return 0
-  done
-  fail "window \"$title\" still there after three clicks"
+  click_until_gone "$title" "$@"
 }
 # Waits until the window manager has framed the window (xprobe's window wait), then checks where
 # its frame stands on the screen, across and down: where the screen can hold it, wholly on the

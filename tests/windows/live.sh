@@ -72,17 +72,6 @@ box_button() {  # BOX INDEX COUNT -> x y
   local left=$(( (w - ($3 * 75 + ($3 - 1) * 8)) / 2 ))
   echo $(( left + $2 * 83 + 37 )) $(( h - 23 ))
 }
-# Clicks until the window closes, three times at most (a click can be lost while the window
-# manager moves the focus).
-click_until_gone() {  # TITLE WINDOW X Y
-  local title=$1; shift
-  for _ in 1 2 3; do
-    "$probe" click "$@"
-    "$probe" gone "$title" 4 && return 0
-  done
-  fail "window \"$title\" still there after three clicks"
-}
-
 start() {  # PREFIX PROGRAM
   xdotool mousemove 1 1
   KELTO_SCALE=1 SDL_AUDIODRIVER=dummy "$wine_sh" "$1" "$2" > "$work/out" 2>&1 &
