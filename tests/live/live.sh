@@ -403,8 +403,11 @@ SCRIPT
       SDL_AUDIODRIVER=dummy ./kelto) \
       2> "$work/err" &
     pid=$!
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$pid" 2>/dev/null && fail "still running 5 s after its start without a display"
+    # It ends in a fraction of a second; the bound is wide for a machine busy with other builds
+    # and still tells an end from the old way of running on unseen.
+    deadline=$((SECONDS + 20))
+    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+    kill -0 "$pid" 2>/dev/null && fail "still running 20 s after its start without a display"
     rc=0; wait "$pid" || rc=$?
     pid=""
     [ "$rc" != 0 ] || fail "exit code 0 without a display"
